@@ -1,0 +1,128 @@
+#pragma once
+// The engine: owns the objects, the clocks, the routines, the tweens and the scenes, and runs
+// one frame per Tick in named steps:
+//   input → fixed steps (FixedUpdate, physics step with contacts, routines waiting for a step)
+//   → Start of new components → Update → routines waiting for frames, seconds or conditions
+//   → tweens → LateUpdate → deferred destroys and scene loads → render.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+
+class TweenManager;
+
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Engine&)>;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine of the process (one at a time).
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    Time time;
+    Screen screen;
+    Random random;
+    // Caps how far one frame may run the physics: a stall must not spiral.
+    float maximumRealDelta = 0.25f;
+    int maximumFixedStepsPerFrame = 100;
+
+    RoutineScheduler& routines() { return *routines_; }
+    TweenManager& tweens() { return *tweens_; }
+
+    GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+    GameObject* CreateUIObject(const std::string& name, Transform* parent = nullptr);
+    // Deferred to the end of the frame. A destroyed game object takes its children along.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // At once; only for code that runs outside any object's own calls (scene loads, tests).
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && !c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject()->activeInHierarchy()))
+                    return t;
+        return nullptr;
+    }
+    GameObject* Find(const std::string& objectName) const;
+    std::vector<GameObject*> RootObjects() const;
+    std::size_t ObjectCount() const;
+
+    // Scenes are built by registered builders and loaded by name at the end of the frame.
+    void RegisterScene(const std::string& sceneName, SceneBuilder builder);
+    bool HasScene(const std::string& sceneName) const;
+    void LoadScene(const std::string& sceneName);
+    // Loads now (the first scene at start-up, tests). Not from inside an object's calls.
+    void LoadSceneImmediate(const std::string& sceneName);
+    const std::string& activeScene() const { return activeScene_; }
+    const std::string& pendingScene() const { return pendingScene_; }
+    // (previous scene, new scene), raised once the new scene's objects exist.
+    Event<const std::string&, const std::string&> activeSceneChanged;
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // One frame of realDelta seconds of real time.
+    void Tick(double realDelta);
+    // Runs n frames of dt seconds each (the manual clock of tests and the bot).
+    void Advance(int frames, double dt = 1.0 / 60.0);
+    void AdvanceSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Called by GameObject/Component; not for game code.
+    void RegisterComponent(Component* component);
+    void ActivateComponent(Component* component);
+    void DeactivateComponent(Component* component);
+
+private:
+    void RunStarts();
+    void RunFixedSteps();
+    void RunDestroys();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void PerformSceneLoad(const std::string& sceneName);
+    void CompactComponents();
+
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroyObjects_;
+    std::vector<Component*> pendingDestroyComponents_;
+    std::vector<EngineSystem*> systems_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool componentsDirty_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for game code, on the current engine.
+inline Time& GetTime() { return Engine::Current().time; }
+inline void Destroy(GameObject* o) { Engine::Current().Destroy(o); }
+inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
+
+}  // namespace engine

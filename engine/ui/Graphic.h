@@ -1,0 +1,40 @@
+#pragma once
+// Something drawn on a canvas: an image or a text, with a colour (alpha included).
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+    bool WantsUpdate() const override { return false; }
+};
+
+enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
+enum class ImageType { Simple, Sliced, Filled };
+
+class Image : public Graphic {
+public:
+    std::string sprite;  // name of the picture (drawn by the renderer; empty = plain colour)
+    ImageType type = ImageType::Simple;
+    ImageFillMethod fillMethod = ImageFillMethod::Horizontal;
+    float fillAmount = 1;  // 0..1, used when type is Filled
+    float cornerRadius = 0;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                        LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 40;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+}  // namespace engine

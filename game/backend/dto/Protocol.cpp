@@ -1,0 +1,1 @@
+// The protocol library: message records shared by the game and its backend.
