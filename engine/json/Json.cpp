@@ -1,0 +1,1 @@
+// The JSON record layer: see Json.h.
