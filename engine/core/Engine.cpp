@@ -32,6 +32,9 @@ Engine::~Engine() {
             o->MarkDestroyed();
         }
     objects_.clear();
+    systems_.clear();
+    extensions_.clear();
+    while (!extensionOrder_.empty()) extensionOrder_.pop_back();
     g_current = previous_;
 }
 

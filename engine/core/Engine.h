@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -77,6 +78,24 @@ public:
     // (previous scene, new scene), raised once the new scene's objects exist.
     Event<const std::string&, const std::string&> activeSceneChanged;
 
+    // A per-engine service created on first use (the physics world, the audio mixer...).
+    // Lives until the engine goes; T needs a constructor taking Engine&.
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[typeid(T).name()];
+        if (!slot) {
+            auto made = std::make_shared<T>(*this);
+            slot = made;
+            extensionOrder_.push_back(made);
+        }
+        return *static_cast<T*>(slot.get());
+    }
+    template <class T>
+    T* FindExtension() const {
+        auto it = extensions_.find(typeid(T).name());
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
@@ -118,6 +137,8 @@ private:
     bool quitRequested_ = false;
     bool componentsDirty_ = false;
     Engine* previous_ = nullptr;
+    std::map<std::string, std::shared_ptr<void>> extensions_;
+    std::vector<std::shared_ptr<void>> extensionOrder_;  // torn down in reverse creation order
 };
 
 // Shorthands for game code, on the current engine.
