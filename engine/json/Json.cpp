@@ -1,1 +1,160 @@
 // The JSON record layer: see Json.h.
+#include "engine/json/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace engine::json {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence that starts at text[i], or 0 when it is not one
+// (overlong forms, surrogates and code points above U+10FFFF are not well formed).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+void AppendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    const auto flush = [&] { out.append(text.data() + runStart, i - runStart); };
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            std::size_t length = Utf8SequenceLength(text, i);
+            if (length != 0) {
+                i += length;
+                continue;
+            }
+            flush();
+            out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not well-formed UTF-8
+            runStart = ++i;
+            continue;
+        }
+        flush();
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+        runStart = ++i;
+    }
+    flush();
+    out += '"';
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Shortest text that reads back as the same value; JSON has no NaN or infinity, so those are null.
+void AppendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+Parsed<nlohmann::json> Parse(std::string_view text) {
+    try {
+        return Parsed<nlohmann::json>::Success(nlohmann::json::parse(text.begin(), text.end()));
+    } catch (const nlohmann::json::exception& e) {
+        return Parsed<nlohmann::json>::Failure(e.what());
+    }
+}
+
+Parsed<nlohmann::json> ParseStrict(std::string_view text, int maxDepth) {
+    if (text.find('\0') != std::string_view::npos) {
+        return Parsed<nlohmann::json>::Failure("the text contains a NUL byte");
+    }
+    bool tooDeep = false;
+    nlohmann::json::parser_callback_t limitDepth = [&](int depth, nlohmann::json::parse_event_t,
+                                                       nlohmann::json&) {
+        if (depth > maxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    try {
+        // The parser is strict by itself: one value, then only white space until the end.
+        auto value = nlohmann::json::parse(text.begin(), text.end(), limitDepth);
+        if (tooDeep) return Parsed<nlohmann::json>::Failure("the text is nested too deeply");
+        return Parsed<nlohmann::json>::Success(std::move(value));
+    } catch (const nlohmann::json::exception& e) {
+        return Parsed<nlohmann::json>::Failure(e.what());
+    }
+}
+
+namespace detail {
+
+std::string RenderPath(const Path* path) {
+    if (path == nullptr) return "record";
+    std::vector<const Path*> chain;
+    for (const Path* p = path; p != nullptr; p = p->parent) chain.push_back(p);
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->name != nullptr) {
+            if (!text.empty()) text += '.';
+            text += (*it)->name;
+        } else {
+            text += '[' + std::to_string((*it)->index) + ']';
+        }
+    }
+    return text;
+}
+
+}  // namespace detail
+
+}  // namespace engine::json
