@@ -24,7 +24,9 @@ std::string Env(const char* name) {
 
 }  // namespace
 
-DataDirectoryEnvironment DataDirectoryEnvironment::FromProcess() { return {Env("XDG_DATA_HOME"), Env("HOME")}; }
+DataDirectoryEnvironment DataDirectoryEnvironment::FromProcess() {
+    return {Env("XDG_DATA_HOME"), Env("HOME")};
+}
 
 DataDirectoryResult ResolveDataDirectory(const std::optional<std::string>& explicitDir,
                                          const DataDirectoryEnvironment& environment) {

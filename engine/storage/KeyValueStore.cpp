@@ -167,10 +167,14 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path)
                     }
                     break;
                 }
-                case SQLITE_TEXT: values.emplace(std::move(key), ColumnText(select.get(), 1)); continue;
-                default: break;
+                case SQLITE_TEXT:
+                    values.emplace(std::move(key), ColumnText(select.get(), 1));
+                    continue;
+                default:
+                    break;
             }
-            // Not written by this store (edited by hand?): left untouched in the file, not offered to readers.
+            // Not written by this store (edited by hand?): left untouched in the file, not offered to
+            // readers.
             Log::Warning("key-value store " + path.string() + ": ignoring key \"" + key +
                          "\" with a value that is neither text nor a 32-bit integer");
         }
@@ -184,11 +188,14 @@ KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path path, std::map<s
 
 KeyValueStore::~KeyValueStore() {
     if (HasUnsavedChanges())
-        Log::Warning("key-value store " + path_.string() + " closed with unsaved changes; they are discarded");
+        Log::Warning("key-value store " + path_.string() +
+                     " closed with unsaved changes; they are discarded");
     sqlite3_close_v2(db_);
 }
 
-bool KeyValueStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool KeyValueStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 int32_t KeyValueStore::GetInt(const std::string& key, int32_t defaultValue) const {
     auto it = values_.find(key);
@@ -204,7 +211,9 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
     return s ? *s : defaultValue;
 }
 
-void KeyValueStore::MarkDirty(const std::string& key) { dirtyKeys_.insert(key); }
+void KeyValueStore::MarkDirty(const std::string& key) {
+    dirtyKeys_.insert(key);
+}
 
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {
     values_[key] = value;

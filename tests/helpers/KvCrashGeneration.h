@@ -12,7 +12,9 @@ inline constexpr const char* kGenerationKey = "generation";
 inline constexpr const char* kOddMarkerKey = "odd-generation";  // present only in odd generations
 inline constexpr int kKeyCount = 50;
 
-inline std::string KeyName(int i) { return "key-" + std::to_string(i); }
+inline std::string KeyName(int i) {
+    return "key-" + std::to_string(i);
+}
 
 inline std::string ValueFor(int32_t generation, int i) {
     // Long enough that one generation spans several database pages.

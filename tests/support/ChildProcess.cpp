@@ -73,7 +73,8 @@ bool ChildProcess::ReadLine(std::chrono::milliseconds timeout, std::string& line
             buffer_.erase(0, newline + 1);
             return true;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0 || !FillBuffer(static_cast<int>(left.count()))) return false;
     }
 }

@@ -13,8 +13,8 @@ namespace testing_support {
 class ChildProcess {
 public:
     // Starts `program` with `args` (argv[0] is added). Null with `error` set when it cannot start.
-    static std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& args,
-                                               std::string& error);
+    static std::unique_ptr<ChildProcess> Start(const std::string& program,
+                                               const std::vector<std::string>& args, std::string& error);
     ~ChildProcess();  // kills and reaps a child that is still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -21,7 +21,9 @@ TEST(DataDirectory, ChoosesTheFirstUsableSourceAndCreatesTheFolder) {
     const Case cases[] = {
         {"explicit wins", root + "/given/", {root + "/xdg", root + "/home"}, root + "/given"},
         {"xdg", std::nullopt, {root + "/xdg", root + "/home"}, root + "/xdg/orbit-rush"},
-        {"relative xdg is ignored", std::nullopt, {"relative/xdg", root + "/home"},
+        {"relative xdg is ignored",
+         std::nullopt,
+         {"relative/xdg", root + "/home"},
          root + "/home/.local/share/orbit-rush"},
         {"home", std::nullopt, {"", root + "/home2"}, root + "/home2/.local/share/orbit-rush"},
     };

@@ -180,10 +180,7 @@ TEST_F(KeyValueStoreTest, FilesThatAreNotAStoreGiveAClearErrorAndAreLeftAlone) {
          [&](const std::filesystem::path& p) { std::ofstream(p) << std::string(4096, 'x') << garbage; },
          "not a key-value store"},
         {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "folder"},
-        {"parent is a file",
-         [](const std::filesystem::path& p) {
-             std::ofstream(p) << "file";
-         },
+        {"parent is a file", [](const std::filesystem::path& p) { std::ofstream(p) << "file"; },
          "cannot create folder"},
         {"database of another program",
          [](const std::filesystem::path& p) {
@@ -199,7 +196,8 @@ TEST_F(KeyValueStoreTest, FilesThatAreNotAStoreGiveAClearErrorAndAreLeftAlone) {
         testing_support::TempDir dir("orbit-kv-bad");
         std::filesystem::path target = dir.path() / "store.db";
         c.make(target);
-        std::filesystem::path openPath = std::string(c.name) == "parent is a file" ? target / "store.db" : target;
+        std::filesystem::path openPath =
+            std::string(c.name) == "parent is a file" ? target / "store.db" : target;
 
         auto before = std::filesystem::is_regular_file(target) ? std::filesystem::file_size(target) : 0;
         LogCapture log;
@@ -222,7 +220,8 @@ TEST_F(KeyValueStoreTest, AFailedSaveStoresNothingReportsItAndKeepsTheChangesPen
     // Another writer narrows the table so that one of the two pending rows is refused mid-transaction.
     ExecRaw(
         "DROP TABLE kv;"
-        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (value <> 'poison')) WITHOUT ROWID;"
+        "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (value <> 'poison')) WITHOUT "
+        "ROWID;"
         "INSERT INTO kv VALUES ('keep', 'old');");
 
     store->SetString("a-first", "fine");

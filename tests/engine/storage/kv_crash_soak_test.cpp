@@ -53,10 +53,12 @@ TEST(KeyValueStoreCrashSoak, AKillLeavesTheOldOrTheNewGenerationNeverAMix) {
         // Every fifth round kills during start-up (opening, creating the file); the rest mid-stream.
         std::string line;
         if (round % 5 != 4) {
-            ASSERT_TRUE(child->ReadLine(std::chrono::seconds(30), line)) << "the child never opened the store";
+            ASSERT_TRUE(child->ReadLine(std::chrono::seconds(30), line))
+                << "the child never opened the store";
             ASSERT_EQ(line, "ready " + std::to_string(stored));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random) / (round % 5 == 4 ? 8 : 1)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(delayMicros(random) / (round % 5 == 4 ? 8 : 1)));
         child->Signal(SIGKILL);
         int status = child->Wait();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -90,7 +92,8 @@ TEST(KeyValueStoreCrashSoak, AKillLeavesTheOldOrTheNewGenerationNeverAMix) {
         stored = generation;
     }
     std::printf(
-        "kv crash soak: %d kills, 0 damaged; %d before the first save, %d with the save in flight kept, %d with "
+        "kv crash soak: %d kills, 0 damaged; %d before the first save, %d with the save in flight kept, %d "
+        "with "
         "it rolled back; %d generations saved\n",
         tally.rounds, tally.beforeFirstSave, tally.inFlightKept, tally.inFlightLost, stored);
 }
