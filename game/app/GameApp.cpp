@@ -1,0 +1,62 @@
+#include "game/app/GameApp.h"
+
+#include "engine/log/Breadcrumbs.h"
+#include "engine/log/Log.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/DeviceStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/scenes/SceneNames.h"
+#include "game/scenes/Scenes.h"
+
+namespace orbit {
+
+GameApp::GameApp() : engine_(std::make_unique<engine::Engine>()) {}
+
+GameApp::~GameApp() {
+    Shutdown();
+    engine_.reset();
+    if (engine::DeviceStore::Get() == store_.get()) engine::DeviceStore::Set(nullptr);
+}
+
+bool GameApp::Boot(const GameOptions& options, std::string* error) {
+    auto dir = engine::ResolveDataDirectory(options.dataDir);
+    if (!dir) {
+        if (error) *error = "data directory: " + dir.error;
+        return false;
+    }
+    dataDir_ = dir.path;
+    auto opened = engine::KeyValueStore::Open(dataDir_ / "store.sqlite");
+    if (!opened) {
+        if (error) *error = "store: " + opened.error;
+        return false;
+    }
+    store_ = std::move(opened.store);
+    engine::DeviceStore::Set(store_.get());
+    if (options.installCrashWriter) engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt");
+
+    engine_->screen.width = options.screenWidth;
+    engine_->screen.height = options.screenHeight;
+    engine_->activeSceneChanged.Subscribe([this](const std::string&, const std::string& to) {
+        sceneHistory_.push_back(to);
+        if (onSceneChanged) onSceneChanged(to);
+    });
+    RegisterScenes(*engine_);
+    engine_->LoadSceneImmediate(scenes::kStarterScene);
+    return true;
+}
+
+bool GameApp::RunUntil(const std::function<bool()>& done, int maxFrames, double dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Frame(dt);
+    }
+    return done();
+}
+
+void GameApp::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (store_) store_->Save();
+}
+
+}  // namespace orbit

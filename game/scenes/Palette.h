@@ -1,0 +1,16 @@
+#pragma once
+// The game's look in one place: colours and the reference resolutions of its canvases.
+#include "engine/core/Math.h"
+
+namespace orbit::palette {
+
+inline constexpr engine::Vec2 kReferenceResolution{1080, 1920};
+inline constexpr engine::Vec2 kLoadingReferenceResolution{1440, 2560};
+inline constexpr engine::Vec2 kSplashDesignSize{1440, 2560};
+
+inline constexpr engine::Color kBackground = engine::Color::FromBytes(16, 22, 48);
+inline constexpr engine::Color kPanelDark = engine::Color::FromBytes(30, 38, 78);
+inline constexpr engine::Color kAccent = engine::Color::FromBytes(255, 196, 40);
+inline constexpr engine::Color kPopupBackdrop = engine::Color::FromBytes(0, 0, 0, 170);
+
+}  // namespace orbit::palette

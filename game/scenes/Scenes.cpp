@@ -1,0 +1,15 @@
+#include "game/scenes/Scenes.h"
+
+#include "engine/core/Engine.h"
+#include "game/scenes/SceneNames.h"
+
+namespace orbit {
+
+void RegisterScenes(engine::Engine& engine) {
+    engine.RegisterScene(scenes::kStarterScene, BuildStarterScene);
+    engine.RegisterScene(scenes::kMenuScene, BuildMenuScene);
+    engine.RegisterScene(scenes::kGameplayScene, BuildGameplayScene);
+    engine.RegisterScene(scenes::kLevelDesigner, BuildLevelDesignerScene);
+}
+
+}  // namespace orbit

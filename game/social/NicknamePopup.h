@@ -1,0 +1,17 @@
+#pragma once
+// The nickname entry popup.
+#include <functional>
+
+#include "game/ui/Popup.h"
+
+namespace orbit {
+
+class NicknamePopup : public Popup {
+public:
+    void Init(std::function<void()> onClose) { _onClose = std::move(onClose); }
+
+protected:
+    std::function<void()> _onClose;
+};
+
+}  // namespace orbit

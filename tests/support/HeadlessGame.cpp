@@ -1,0 +1,36 @@
+#include "tests/support/HeadlessGame.h"
+
+#include <stdexcept>
+
+namespace testing_support {
+
+HeadlessGame::HeadlessGame(int screenWidth, int screenHeight) : ownDir_(std::make_unique<TempDir>("orbit-game")) {
+    dataDir_ = ownDir_->str();
+    Boot(screenWidth, screenHeight);
+}
+
+HeadlessGame::HeadlessGame(const std::string& dataDir, int screenWidth, int screenHeight) : dataDir_(dataDir) {
+    Boot(screenWidth, screenHeight);
+}
+
+void HeadlessGame::Boot(int w, int h) {
+    app_ = std::make_unique<orbit::GameApp>();
+    orbit::GameOptions options;
+    options.dataDir = dataDir_;
+    options.screenWidth = w;
+    options.screenHeight = h;
+    std::string error;
+    if (!app_->Boot(options, &error)) throw std::runtime_error("boot failed: " + error);
+}
+
+bool HeadlessGame::RunUntilScene(const std::string& scene, int maxFrames) {
+    return app_->RunUntil([&] { return engine().activeScene() == scene; }, maxFrames);
+}
+
+void HeadlessGame::Stop() {
+    if (!app_) return;
+    app_->Shutdown();
+    app_.reset();
+}
+
+}  // namespace testing_support
