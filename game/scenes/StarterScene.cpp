@@ -15,6 +15,7 @@
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"
 #include "game/scenes/Palette.h"
+#include "game/scenes/RegistryParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/FacebookController.h"
@@ -54,6 +55,9 @@ void BuildRegistry(engine::Engine& e) {
         ui::MakeFullScreenImage(e, "SceneDarkImage", overlayCanvas->transform(), engine::Color::FromBytes(35, 35, 35, 0));
     registry->SceneLoadingController->DarkImage->gameObject()->SetActive(false);
 
+    AddServiceControllers(e, *go, *registry);
+    AddGameplayControllers(e, *go, *registry);
+    InstallPopupTemplates(e, *registry->PopupController);
     go->SetActive(true);
 }
 
