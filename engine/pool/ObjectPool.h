@@ -40,8 +40,7 @@ public:
     // object is in the same state as a returned one.
     void Prefill(int count) {
         for (int i = 0; i < count; ++i) {
-            T item = factory_();
-            ++created_;
+            T item = Make();
             if (onReturn_) onReturn_(item);
             inPool_.push_back(std::move(item));
         }
@@ -49,14 +48,7 @@ public:
 
     // The most recently returned object, or a new one when the pool is empty; then the on-take hook.
     T Take() {
-        T item;
-        if (inPool_.empty()) {
-            item = factory_();
-            ++created_;
-        } else {
-            item = std::move(inPool_.back());
-            inPool_.pop_back();
-        }
+        T item = inPool_.empty() ? Make() : PopPooled();
         taken_.push_back(item);
         if (onTake_) onTake_(item);
         return item;
@@ -97,6 +89,16 @@ public:
     }
 
 private:
+    T Make() {
+        ++created_;
+        return factory_();
+    }
+    T PopPooled() {
+        T item = std::move(inPool_.back());
+        inPool_.pop_back();
+        return item;
+    }
+
     Factory factory_;
     Hook onTake_;
     Hook onReturn_;

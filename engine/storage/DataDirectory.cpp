@@ -49,7 +49,7 @@ DataDirectoryResult ResolveDataDirectory(const std::optional<std::string>& expli
     if (ec) return Fail("cannot create " + absolute.string() + ": " + ec.message());
     if (!std::filesystem::is_directory(absolute, ec)) return Fail(absolute.string() + " is not a folder");
     std::filesystem::path normal = absolute.lexically_normal();
-    if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();  // "dir/" → "dir"
+    if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();  // "dir/" is "dir"
     return {normal, ""};
 }
 
