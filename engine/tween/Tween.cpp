@@ -63,12 +63,12 @@ TweenPtr Tween::SetTarget(const Object* target) {
 }
 
 TweenPtr Tween::LinkTo(const Object* object) {
-    life_ = object ? object->Life() : nullptr;
+    linked_ = object ? object->Life() : nullptr;
     return shared_from_this();
 }
 
 bool Tween::LinkedObjectGone() const {
-    return life_ && !life_->alive;
+    return (animated_ && !animated_->alive) || (linked_ && !linked_->alive);
 }
 
 bool Tween::IsActive() const {

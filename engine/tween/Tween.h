@@ -40,7 +40,8 @@ public:
     TweenPtr SetTarget(const void* target);
     // An engine object as target also links the tween to its life (see LinkTo).
     TweenPtr SetTarget(const Object* target);
-    // Dies silently, without touching anything, once this object is destroyed.
+    // Dies silently, without touching anything, once this object is destroyed. (A factory
+    // tween also always watches the object it animates, whatever is linked here.)
     TweenPtr LinkTo(const Object* object);
 
     // Stops the tween where it is; with complete, it first jumps to its end and completes.
@@ -79,6 +80,7 @@ protected:
 private:
     friend class TweenManager;
     friend class Sequence;
+    friend TweenPtr Launch(TweenPtr tween, const Object* object);
     enum class State { Playing, Completed, Killed };
 
     // Moves the tween's clock forward by dt seconds.
@@ -107,7 +109,8 @@ private:
     int busy_ = 0;  // depth of the tween's own calls on the stack
     Sequence* parent_ = nullptr;
     const void* target_ = nullptr;
-    std::shared_ptr<LifeToken> life_;
+    std::shared_ptr<LifeToken> animated_;  // the object a factory tween writes to
+    std::shared_ptr<LifeToken> linked_;    // LinkTo
     std::function<void()> onComplete_;
     std::function<void()> onUpdate_;
     std::function<void()> retiredUpdate_;  // replaced while it was running

@@ -11,7 +11,7 @@ class Object;
 // Starts the tween on the current engine's manager; with no engine running it logs and
 // hands the tween back dead.
 TweenPtr Start(TweenPtr tween);
-// Targets the tween at object, links it to the object's life and starts it.
+// Targets the tween at object, watches the object's life and starts it. object is not null.
 TweenPtr Launch(TweenPtr tween, const Object* object);
 
 // A tween that is already dead (logged under what): setters chain on it, nothing ever moves.

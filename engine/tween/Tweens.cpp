@@ -155,7 +155,8 @@ TweenPtr Start(TweenPtr tween) {
 }
 
 TweenPtr Launch(TweenPtr tween, const Object* object) {
-    tween->SetTarget(object);  // and links it to the object's life
+    tween->target_ = object;
+    tween->animated_ = object->Life();
     return Start(std::move(tween));
 }
 

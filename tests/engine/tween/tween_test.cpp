@@ -233,7 +233,8 @@ TEST_F(TweenTest, ADestroyedTargetStopsItsTweenWithoutTouchingIt) {
     auto move = TweenLocalMove(t, {4, 0, 0}, 1)->OnComplete([&] { ++completions; });
     GameObject* ui = e.CreateUIObject("label");
     auto* text = ui->AddComponent<Text>();
-    auto fade = TweenFade(text, 0, 1)->OnComplete([&] { ++completions; });
+    // Retargeted at the object, the fade still watches the component it writes to.
+    auto fade = TweenFade(text, 0, 1)->SetTarget(ui)->OnComplete([&] { ++completions; });
     int valueCalls = 0;
     auto linked = TweenValue(0, 1, 1, [&](float) { ++valueCalls; })->LinkTo(ui);
 
