@@ -8,7 +8,7 @@
 #include "game/app/SceneLoadingController.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupController.h"
-#include "tests/support/HeadlessGame.h"
+#include "tests/support/game/HeadlessGame.h"
 
 using namespace orbit;
 using testing_support::HeadlessGame;

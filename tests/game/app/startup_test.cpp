@@ -13,7 +13,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/Popup.h"
-#include "tests/support/HeadlessGame.h"
+#include "tests/support/game/HeadlessGame.h"
 
 using namespace orbit;
 using testing_support::HeadlessGame;

@@ -1,4 +1,4 @@
-#include "tests/support/HeadlessGame.h"
+#include "tests/support/game/HeadlessGame.h"
 
 #include <stdexcept>
 
