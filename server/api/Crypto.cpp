@@ -1,0 +1,158 @@
+#include "server/api/Crypto.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+std::string Hex(const unsigned char* data, std::size_t size) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out += kHex[data[i] >> 4];
+        out += kHex[data[i] & 0xF];
+    }
+    return out;
+}
+
+bool Unhex(std::string_view text, std::vector<unsigned char>& out) {
+    if (text.size() % 2 != 0) return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != text.data() + i + 2) return false;
+        out.push_back(static_cast<unsigned char>(value));
+    }
+    return true;
+}
+
+void RandomBytes(unsigned char* out, std::size_t size) {
+    if (RAND_bytes(out, static_cast<int>(size)) != 1) throw std::runtime_error("no random bytes available");
+}
+
+}  // namespace
+
+std::string RandomHex(std::size_t bytes) {
+    std::vector<unsigned char> buffer(bytes);
+    RandomBytes(buffer.data(), bytes);
+    return Hex(buffer.data(), bytes);
+}
+
+std::string RandomPassword() {
+    std::array<unsigned char, 18> buffer{};
+    RandomBytes(buffer.data(), buffer.size());
+    return Base64UrlEncode(std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+}
+
+std::string RandomSalt() {
+    for (;;) {
+        std::uint32_t value = 0;
+        RandomBytes(reinterpret_cast<unsigned char*>(&value), sizeof value);
+        value &= 0x7FFFFFFFu;
+        if (value != 0x7FFFFFFFu) return std::to_string(value);
+    }
+}
+
+std::string Sha256Hex(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    return Hex(digest, length);
+}
+
+std::string HmacSha256(std::string_view key, std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+         data.size(), digest, &length);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string HashPassword(std::string_view password, int iterations) {
+    std::array<unsigned char, 16> salt{};
+    RandomBytes(salt.data(), salt.size());
+    std::array<unsigned char, 32> hash{};
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), salt.size(), iterations,
+                      EVP_sha256(), hash.size(), hash.data());
+    return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
+           Hex(hash.data(), hash.size());
+}
+
+bool VerifyPassword(std::string_view password, std::string_view stored) {
+    constexpr std::string_view kScheme = "pbkdf2-sha256$";
+    if (stored.substr(0, kScheme.size()) != kScheme) return false;
+    std::string_view rest = stored.substr(kScheme.size());
+    const auto first = rest.find('$');
+    const auto second = rest.find('$', first == std::string_view::npos ? first : first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) return false;
+    int iterations = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + first, iterations);
+    if (ec != std::errc() || end != rest.data() + first || iterations < 1 || iterations > 10'000'000) return false;
+    std::vector<unsigned char> salt, expected;
+    if (!Unhex(rest.substr(first + 1, second - first - 1), salt) || !Unhex(rest.substr(second + 1), expected) ||
+        expected.empty()) {
+        return false;
+    }
+    std::vector<unsigned char> actual(expected.size());
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                      iterations, EVP_sha256(), static_cast<int>(actual.size()), actual.data());
+    return CRYPTO_memcmp(actual.data(), expected.data(), actual.size()) == 0;
+}
+
+std::string Base64UrlEncode(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    for (unsigned char c : bytes) {
+        buffer = buffer << 8 | c;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out += kAlphabet[(buffer >> bits) & 63];
+        }
+    }
+    if (bits > 0) out += kAlphabet[(buffer << (6 - bits)) & 63];
+    return out;
+}
+
+bool Base64UrlDecode(std::string_view text, std::string& out) {
+    out.clear();
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        int value;
+        if (c >= 'A' && c <= 'Z') value = c - 'A';
+        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') value = c - '0' + 52;
+        else if (c == '-') value = 62;
+        else if (c == '_') value = 63;
+        else return false;
+        buffer = buffer << 6 | static_cast<std::uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return bits < 6;
+}
+
+}  // namespace server

@@ -1,0 +1,28 @@
+#pragma once
+// Small cryptographic helpers of the server: random texts, password hashing, token signing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// `bytes` random bytes from the operating system's generator, as lower-case hexadecimal.
+std::string RandomHex(std::size_t bytes);
+// A random password the account owner gets once (URL-safe characters).
+std::string RandomPassword();
+// A fresh answer salt: decimal, 0 <= r < 2147483647, like the game's own salts.
+std::string RandomSalt();
+
+std::string Sha256Hex(std::string_view data);
+std::string HmacSha256(std::string_view key, std::string_view data);  // raw 32 bytes
+// Equal texts, in time that depends only on the lengths.
+bool ConstantTimeEquals(std::string_view a, std::string_view b);
+
+// PBKDF2-HMAC-SHA256 with a random 16-byte salt: "pbkdf2-sha256$ITERATIONS$SALT$HASH".
+std::string HashPassword(std::string_view password, int iterations);
+bool VerifyPassword(std::string_view password, std::string_view stored);
+
+std::string Base64UrlEncode(std::string_view bytes);
+bool Base64UrlDecode(std::string_view text, std::string& out);
+
+}  // namespace server

@@ -1,0 +1,41 @@
+#include "server/api/MatchRules.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace server {
+
+namespace {
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+int ArenaOf(const std::vector<ArenaConfigDTO>& arenas, std::int32_t trophy) {
+    for (int row = static_cast<int>(arenas.size()); row >= 1; --row) {
+        if (arenas[static_cast<std::size_t>(row - 1)].baseTrophy <= trophy) return row;
+    }
+    return 1;
+}
+
+MatchTotals ApplyResult(const std::vector<ArenaConfigDTO>& arenas, MatchTotals totals, std::int32_t order) {
+    const int place = (order >= 1 && order <= 3) ? order : 4;
+    // The reward belongs to the arena the match was played in, before its trophies count.
+    if (!arenas.empty()) {
+        const auto& rewards = arenas[static_cast<std::size_t>(ArenaOf(arenas, totals.trophy) - 1)].rewardGolds;
+        if (static_cast<std::size_t>(place) <= rewards.size()) {
+            totals.gold = SaturatingAdd(totals.gold, rewards[static_cast<std::size_t>(place - 1)]);
+        }
+    }
+    static constexpr std::int32_t kTrophyChange[] = {20, 10, -10, -20};
+    totals.trophy = SaturatingAdd(totals.trophy, kTrophyChange[place - 1]);
+    totals.winSequence = place == 1 ? SaturatingAdd(totals.winSequence, 1) : 0;
+    totals.maxTrophy = std::max(totals.maxTrophy, totals.trophy);
+    return totals;
+}
+
+}  // namespace server

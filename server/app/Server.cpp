@@ -1,0 +1,68 @@
+#include "server/app/Server.h"
+
+#include "server/api/Api.h"
+#include "server/http/HttpServer.h"
+#include "server/http/Metrics.h"
+#include "server/rank/Leaderboards.h"
+#include "server/sandbox/IdentitySandbox.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+struct Server::Parts {
+    Settings settings;
+    std::unique_ptr<Store> store;
+    Leaderboards boards;
+    Metrics metrics;
+    std::unique_ptr<IdentitySandbox> sandbox;
+    std::unique_ptr<Api> api;
+    std::unique_ptr<HttpServer> http;
+    bool stopped = false;
+};
+
+Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
+    auto& p = *parts_;
+    p.settings = std::move(settings);
+    std::string error;
+    if (!ValidateSettings(p.settings, error)) throw std::runtime_error("settings: " + error);
+    p.store = OpenStore(p.settings.database_url, p.settings);
+    p.store->ForEachAccount([&](const Account& a) {
+        p.boards.Put(a.seq, {a.id, a.nickname, a.country, a.trophy, true});
+    });
+    if (!p.settings.identity_sandbox_file.empty()) {
+        p.sandbox = std::make_unique<IdentitySandbox>(IdentitySandbox::Load(p.settings.identity_sandbox_file));
+    }
+    Parts* raw = parts_.get();
+    auto identityBase = [raw]() -> std::string {
+        if (!raw->settings.identity_url.empty()) return raw->settings.identity_url;
+        if (!raw->sandbox || !raw->http) return {};
+        std::string host = raw->settings.listen_address;
+        if (host == "0.0.0.0" || host == "::") host = "127.0.0.1";
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        return std::string(raw->settings.tls_cert_file.empty() ? "http://" : "https://") + host + ":" +
+               std::to_string(raw->http->Port()) + "/graph";
+    };
+    p.api = std::make_unique<Api>(p.settings, *p.store, p.boards, p.metrics, p.sandbox.get(), identityBase);
+    p.http = std::make_unique<HttpServer>(p.settings, *p.api, p.metrics);
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() { parts_->http->Start(); }
+std::uint16_t Server::Port() const { return parts_->http->Port(); }
+
+void Server::Stop() {
+    auto& p = *parts_;
+    if (p.stopped) return;
+    p.stopped = true;
+    p.http->Shutdown();
+    p.api->Stop();
+}
+
+const Settings& Server::GetSettings() const { return parts_->settings; }
+Store& Server::GetStore() { return *parts_->store; }
+Leaderboards& Server::GetBoards() { return parts_->boards; }
+IdentitySandbox* Server::GetSandbox() { return parts_->sandbox.get(); }
+Api& Server::GetApi() { return *parts_->api; }
+
+}  // namespace server

@@ -1,0 +1,93 @@
+#include "server/config/Settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace server {
+
+namespace {
+
+std::string EnvName(const char* member) {
+    std::string name = "ORBIT_SERVER_";
+    for (const char* p = member; *p; ++p) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return name;
+}
+
+class EnvironmentReader {
+public:
+    explicit EnvironmentReader(std::string& error) : error_(error) {}
+
+    template <class M>
+    void operator()(const char* name, M& member) {
+        if (!error_.empty()) return;
+        const std::string env = EnvName(name);
+        const char* raw = std::getenv(env.c_str());
+        if (raw == nullptr) return;
+        const std::string_view text(raw);
+        if constexpr (std::is_same_v<M, std::string>) {
+            member = std::string(text);
+        } else if constexpr (std::is_same_v<M, bool>) {
+            if (text == "1" || text == "true") member = true;
+            else if (text == "0" || text == "false") member = false;
+            else error_ = env + ": expected true or false";
+        } else if constexpr (std::is_same_v<M, std::int32_t>) {
+            std::int32_t value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size()) error_ = env + ": expected a 32-bit integer";
+            else member = value;
+        } else if constexpr (std::is_same_v<M, double>) {
+            double value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size()) error_ = env + ": expected a number";
+            else member = value;
+        }
+    }
+
+private:
+    std::string& error_;
+};
+
+}  // namespace
+
+bool ApplyEnvironment(Settings& settings, std::string& error) {
+    EnvironmentReader reader(error);
+    settings.Visit(reader);
+    return error.empty();
+}
+
+engine::json::Parsed<Settings> LoadSettings(const std::string& path) {
+    using Result = engine::json::Parsed<Settings>;
+    Settings settings;
+    if (!path.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return Result::Failure("cannot read settings file " + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = engine::json::FromJson<Settings>(text.str());
+        if (!parsed) return Result::Failure(path + ": " + parsed.error());
+        settings = std::move(parsed.value());
+    }
+    std::string error;
+    if (!ApplyEnvironment(settings, error)) return Result::Failure(error);
+    return Result::Success(std::move(settings));
+}
+
+bool ValidateSettings(const Settings& s, std::string& error) {
+    if (s.hash_prefix.empty()) error = "hash_prefix is not set";
+    else if (s.token_secret.size() < 16) error = "token_secret must hold at least 16 characters";
+    else if (s.listen_port < 0 || s.listen_port > 65535) error = "listen_port is out of range";
+    else if (s.max_header_bytes < 512 || s.max_body_bytes < 256 || s.max_admin_body_bytes < s.max_body_bytes)
+        error = "request size limits are too small";
+    else if (s.request_timeout_ms <= 0 || s.idle_timeout_ms <= 0) error = "timeouts must be positive";
+    else if (s.max_connections <= 0) error = "max_connections must be positive";
+    else if (s.password_iterations < 1) error = "password_iterations must be positive";
+    else if (s.token_lifetime_seconds <= 0) error = "token_lifetime_seconds must be positive";
+    else if (s.max_window_rows <= 0 || s.main_page_rows < 0 || s.around_rows < 0) error = "row counts are invalid";
+    else if (s.tls_cert_file.empty() != s.tls_key_file.empty()) error = "TLS needs both a certificate and a key";
+    return error.empty();
+}
+
+}  // namespace server

@@ -1,0 +1,114 @@
+#pragma once
+// The server's settings: a JSON file (config/server.json holds development values) overridden
+// member by member from the environment. Secrets live only here, never in code.
+#include <cstdint>
+#include <string>
+
+#include "engine/json/Json.h"
+
+namespace server {
+
+struct Settings {
+    // Network
+    std::string listen_address = "127.0.0.1";
+    std::int32_t listen_port = 8080;
+    std::int32_t io_threads = 0;      // 0: one per core
+    std::int32_t worker_threads = 4;  // blocking work: database writes, identity checks
+    std::string tls_cert_file;        // both set: TLS on the listening socket
+    std::string tls_key_file;
+
+    // Limits
+    std::int32_t max_header_bytes = 8 * 1024;
+    std::int32_t max_body_bytes = 64 * 1024;
+    std::int32_t max_admin_body_bytes = 8 * 1024 * 1024;
+    std::int32_t request_timeout_ms = 10'000;
+    std::int32_t idle_timeout_ms = 30'000;
+    std::int32_t max_connections = 10'000;
+    double rate_limit_per_second = 50;  // per client address; 0 turns the limit off
+    double rate_limit_burst = 100;
+    std::int32_t shutdown_grace_ms = 5'000;
+
+    // Storage
+    std::string database_url = "sqlite:orbit-rush-server.db";
+    std::int32_t postgres_pool_size = 4;
+
+    // Secrets and protocol constants
+    std::string hash_prefix;  // the salted-hash prefix the game is built with
+    std::string admin_key;    // empty: administrator paths refuse everything
+    std::string token_secret;
+    std::int32_t token_lifetime_seconds = 7 * 24 * 3600;
+    std::int32_t password_iterations = 100'000;
+    std::int32_t min_version = 0;  // lowest client version, sent with the login answer
+
+    // Identity provider (Graph-compatible)
+    std::string identity_url;  // empty with a sandbox: the server's own sandbox
+    std::string identity_app_id;
+    std::string identity_app_token;  // "app-id|app-secret", sent to the debug-token call
+    std::int32_t identity_timeout_ms = 3'000;
+    std::string identity_sandbox_file;
+
+    // Leaderboards
+    std::int32_t main_page_rows = 100;    // top rows for an anonymous main page
+    std::int32_t around_rows = 50;        // rows above and below an identified player
+    std::int32_t max_window_rows = 100;   // largest getLeaderboard window
+    std::int32_t archive_rows = 100;      // rows kept of a finished weekly period
+    std::int32_t period_offset_seconds = 0;  // weekly roll-over, seconds after Monday 00:00 UTC
+
+    // Remote settings served to the game
+    std::int32_t remote_ab_test_value = 1;
+    std::int32_t remote_timeout = 15;
+    std::int32_t remote_connection_timeout = 10;
+
+    bool access_log = true;
+
+    template <class V>
+    void Visit(V& v) {
+        v("listen_address", listen_address);
+        v("listen_port", listen_port);
+        v("io_threads", io_threads);
+        v("worker_threads", worker_threads);
+        v("tls_cert_file", tls_cert_file);
+        v("tls_key_file", tls_key_file);
+        v("max_header_bytes", max_header_bytes);
+        v("max_body_bytes", max_body_bytes);
+        v("max_admin_body_bytes", max_admin_body_bytes);
+        v("request_timeout_ms", request_timeout_ms);
+        v("idle_timeout_ms", idle_timeout_ms);
+        v("max_connections", max_connections);
+        v("rate_limit_per_second", rate_limit_per_second);
+        v("rate_limit_burst", rate_limit_burst);
+        v("shutdown_grace_ms", shutdown_grace_ms);
+        v("database_url", database_url);
+        v("postgres_pool_size", postgres_pool_size);
+        v("hash_prefix", hash_prefix);
+        v("admin_key", admin_key);
+        v("token_secret", token_secret);
+        v("token_lifetime_seconds", token_lifetime_seconds);
+        v("password_iterations", password_iterations);
+        v("min_version", min_version);
+        v("identity_url", identity_url);
+        v("identity_app_id", identity_app_id);
+        v("identity_app_token", identity_app_token);
+        v("identity_timeout_ms", identity_timeout_ms);
+        v("identity_sandbox_file", identity_sandbox_file);
+        v("main_page_rows", main_page_rows);
+        v("around_rows", around_rows);
+        v("max_window_rows", max_window_rows);
+        v("archive_rows", archive_rows);
+        v("period_offset_seconds", period_offset_seconds);
+        v("remote_ab_test_value", remote_ab_test_value);
+        v("remote_timeout", remote_timeout);
+        v("remote_connection_timeout", remote_connection_timeout);
+        v("access_log", access_log);
+    }
+};
+
+// Reads `path` (when not empty) over the defaults, then applies ORBIT_SERVER_<MEMBER> variables
+// from the environment (member name in upper case). Fails with the reason on a bad file or value.
+engine::json::Parsed<Settings> LoadSettings(const std::string& path);
+// Applies the environment overrides alone; used after a file has been read.
+bool ApplyEnvironment(Settings& settings, std::string& error);
+// Checks what the server cannot run without (secrets present, limits positive).
+bool ValidateSettings(const Settings& settings, std::string& error);
+
+}  // namespace server

@@ -1,0 +1,368 @@
+#include "server/http/HttpServer.h"
+
+#include <sched.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "server/http/ErrorBody.h"
+#include "server/http/RateLimiter.h"
+
+namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+class SessionBase {
+public:
+    virtual ~SessionBase() = default;
+    virtual void StopWhenIdle() = 0;
+};
+
+struct HttpServer::Shared {
+    Shared(const Settings& s, HttpHandler& h, Metrics& m)
+        : settings(s), handler(h), metrics(m), limiter(s.rate_limit_per_second, s.rate_limit_burst) {}
+
+    Settings settings;
+    HttpHandler& handler;
+    Metrics& metrics;
+    RateLimiter limiter;
+    std::optional<asio::ssl::context> tls;
+    std::vector<std::thread> threads;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::uint16_t> port{0};
+
+    std::mutex sessionsMutex;
+    std::condition_variable sessionsDrained;
+    std::map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
+    std::uint64_t nextSessionId = 0;
+
+    // Declared last so that it goes first: sessions still queued in it unregister themselves
+    // while everything above is alive. The acceptor goes before the context it lives on.
+    asio::io_context io;
+    std::optional<tcp::acceptor> acceptor;
+
+    std::uint64_t Register(const std::shared_ptr<SessionBase>& session) {
+        std::lock_guard lock(sessionsMutex);
+        sessions.emplace(++nextSessionId, session);
+        metrics.ConnectionOpened();
+        return nextSessionId;
+    }
+    void Unregister(std::uint64_t id) {
+        std::lock_guard lock(sessionsMutex);
+        sessions.erase(id);
+        metrics.ConnectionClosed();
+        sessionsDrained.notify_all();
+    }
+    std::size_t SessionCount() {
+        std::lock_guard lock(sessionsMutex);
+        return sessions.size();
+    }
+
+    void AccessLog(const std::string& client, const std::string& method, const std::string& route,
+                   unsigned status, std::size_t bytes, double seconds) {
+        if (!settings.access_log) return;
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        // The route label, never the raw target: queries can carry tokens.
+        std::fprintf(stderr, "%s %s %s %s %u %zuB %.3fms\n", stamp, client.c_str(),
+                     method.c_str(), route.c_str(), status, bytes, seconds * 1000);
+    }
+};
+
+namespace {
+
+template <class Stream>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+public:
+    template <class... Args>
+    Session(HttpServer::Shared* shared, std::string client, Args&&... args)
+        : shared_(shared), client_(std::move(client)), stream_(std::forward<Args>(args)...) {}
+
+    ~Session() override { shared_->Unregister(id_); }
+
+    void Start() {
+        id_ = shared_->Register(this->shared_from_this());
+        asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
+    }
+
+    void StopWhenIdle() override {
+        asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+            self->closing_ = true;
+            if (!self->busy_) beast::get_lowest_layer(self->stream_).cancel();
+        });
+    }
+
+private:
+    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    using Self = Session<Stream>;
+
+    const Settings& settings() const { return shared_->settings; }
+
+    void Begin() {
+        if constexpr (kTls) {
+            beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (!ec) self->ReadHeader();
+                                    });
+        } else {
+            ReadHeader();
+        }
+    }
+
+    void ReadHeader() {
+        if (closing_) return Close();
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(settings().max_header_bytes));
+        parser_->body_limit(static_cast<std::uint64_t>(settings().max_body_bytes));
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().idle_timeout_ms));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                    self->OnHeader(ec);
+                                });
+    }
+
+    void OnHeader(beast::error_code ec) {
+        started_ = Clock::now();
+        if (ec == http::error::header_limit) return Refuse(431, "request header too large");
+        if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
+            ec == beast::error::timeout || ec == asio::error::eof || ec == asio::error::connection_reset) {
+            return Close();
+        }
+        if (ec) return Refuse(400, "malformed HTTP request");
+        const auto& header = parser_->get();
+        route_ = shared_->handler.RouteLabel(ToStd(header.target()));
+        method_ = std::string(header.method_string());
+        const std::size_t limit = shared_->handler.BodyLimit(ToStd(header.target()));
+        if (auto length = parser_->content_length(); length && *length > limit) {
+            return Refuse(413, "request body too large");
+        }
+        parser_->body_limit(limit);
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+    }
+
+    void OnBody(beast::error_code ec) {
+        if (ec == http::error::body_limit) return Refuse(413, "request body too large");
+        if (ec == beast::error::timeout || ec == asio::error::operation_aborted) return Close();
+        if (ec) return Refuse(400, "malformed HTTP request");
+        if (!shared_->limiter.Allow(client_)) return Refuse(429, "too many requests");
+
+        busy_ = true;
+        HttpRequest request = parser_->release();
+        keepAlive_ = request.keep_alive();
+        shared_->handler.Handle(std::move(request), client_,
+                                [self = this->shared_from_this()](HttpResponse response) {
+                                    asio::post(self->stream_.get_executor(),
+                                               [self, response = std::move(response)]() mutable {
+                                                   self->Write(std::move(response));
+                                               });
+                                });
+    }
+
+    void Refuse(unsigned status, const char* message) {
+        keepAlive_ = false;
+        HttpResponse response;
+        response.status = status;
+        response.body = ErrorBody(message);
+        if (route_.empty()) route_ = "other";
+        Write(std::move(response));
+    }
+
+    void Write(HttpResponse response) {
+        auto message = std::make_shared<http::response<http::string_body>>();
+        message->version(11);
+        message->result(static_cast<http::status>(response.status));
+        message->set(http::field::server, "orbit-rush-server");
+        message->set(http::field::content_type, response.contentType);
+        for (auto& [name, value] : response.headers) message->set(name, value);
+        message->keep_alive(keepAlive_ && !closing_ && !shared_->stopping);
+        message->body() = std::move(response.body);
+        message->prepare_payload();
+        const unsigned status = response.status;
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+        http::async_write(stream_, *message,
+                          [self = this->shared_from_this(), message, status](beast::error_code ec, std::size_t) {
+                              self->OnWritten(ec, *message, status);
+                          });
+    }
+
+    void OnWritten(beast::error_code ec, const http::response<http::string_body>& message, unsigned status) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
+        shared_->AccessLog(client_, method_, route_, status, message.body().size(), seconds);
+        busy_ = false;
+        route_.clear();
+        if (ec || !message.keep_alive()) return Close();
+        ReadHeader();
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        if constexpr (kTls) {
+            beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+                beast::error_code e;
+                beast::get_lowest_layer(self->stream_).socket().close(e);
+            });
+        } else {
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    HttpServer::Shared* shared_;
+    std::string client_;
+    std::string method_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::string route_;
+    Clock::time_point started_ = Clock::now();
+    std::uint64_t id_ = 0;
+    bool keepAlive_ = true;
+    bool busy_ = false;
+    bool closing_ = false;
+};
+
+void Accept(HttpServer::Shared* shared) {
+    shared->acceptor->async_accept(asio::make_strand(shared->io), [shared](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (ec == asio::error::operation_aborted || shared->stopping) return;
+            // Out of descriptors and the like: keep serving the connections we have.
+            return Accept(shared);
+        }
+        if (shared->stopping) return;
+        if (shared->SessionCount() >= static_cast<std::size_t>(shared->settings.max_connections)) {
+            shared->metrics.ConnectionRefused();
+            beast::error_code ignored;
+            socket.close(ignored);
+            return Accept(shared);
+        }
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::string client = "unknown";
+        auto endpoint = socket.remote_endpoint(ignored);
+        if (!ignored) client = endpoint.address().to_string();
+        if (shared->tls) {
+            auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                shared, std::move(client), std::move(socket), *shared->tls);
+            session->Start();
+        } else {
+            auto session = std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), std::move(socket));
+            session->Start();
+        }
+        Accept(shared);
+    });
+}
+
+}  // namespace
+
+HttpServer::HttpServer(const Settings& settings, HttpHandler& handler, Metrics& metrics)
+    : shared_(std::make_unique<Shared>(settings, handler, metrics)) {}
+
+HttpServer::~HttpServer() { Shutdown(); }
+
+void HttpServer::Start() {
+    auto& s = *shared_;
+    if (!s.settings.tls_cert_file.empty()) {
+        s.tls.emplace(asio::ssl::context::tls_server);
+        s.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                           asio::ssl::context::no_tlsv1_1);
+        beast::error_code ec;
+        s.tls->use_certificate_chain_file(s.settings.tls_cert_file, ec);
+        if (!ec) s.tls->use_private_key_file(s.settings.tls_key_file, asio::ssl::context::pem, ec);
+        if (ec) throw std::runtime_error("cannot load the TLS certificate or key: " + ec.message());
+    }
+    beast::error_code ec;
+    auto address = asio::ip::make_address(s.settings.listen_address, ec);
+    if (ec) throw std::runtime_error("invalid listen address " + s.settings.listen_address);
+    tcp::endpoint endpoint(address, static_cast<std::uint16_t>(s.settings.listen_port));
+    s.acceptor.emplace(s.io);
+    s.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) s.acceptor->bind(endpoint, ec);
+    if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + s.settings.listen_address + ":" +
+                                     std::to_string(s.settings.listen_port) + ": " + ec.message());
+    s.port = s.acceptor->local_endpoint().port();
+    Accept(shared_.get());
+    const int threads = s.settings.io_threads > 0 ? s.settings.io_threads : UsableCores();
+    for (int i = 0; i < threads; ++i) {
+        s.threads.emplace_back([shared = shared_.get()] { shared->io.run(); });
+    }
+}
+
+std::uint16_t HttpServer::Port() const { return shared_->port; }
+
+void HttpServer::Shutdown() {
+    auto& s = *shared_;
+    if (s.stopping.exchange(true)) {
+        for (auto& t : s.threads) {
+            if (t.joinable()) t.join();
+        }
+        return;
+    }
+    if (s.acceptor) {
+        asio::post(s.io, [shared = shared_.get()] {
+            beast::error_code ignored;
+            shared->acceptor->close(ignored);
+        });
+    }
+    std::vector<std::shared_ptr<SessionBase>> live;
+    {
+        std::lock_guard lock(s.sessionsMutex);
+        for (auto& [id, weak] : s.sessions) {
+            if (auto session = weak.lock()) live.push_back(std::move(session));
+        }
+    }
+    for (auto& session : live) session->StopWhenIdle();
+    live.clear();
+    {
+        std::unique_lock lock(s.sessionsMutex);
+        s.sessionsDrained.wait_for(lock, std::chrono::milliseconds(s.settings.shutdown_grace_ms),
+                                   [&] { return s.sessions.empty(); });
+    }
+    s.io.stop();
+    for (auto& t : s.threads) {
+        if (t.joinable()) t.join();
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,124 @@
+#include "server/rank/Leaderboards.h"
+
+#include <mutex>
+
+namespace server {
+
+namespace {
+constexpr std::int64_t kWeek = 7 * 24 * 3600;
+constexpr std::int64_t kFirstMonday = 4 * 24 * 3600;  // 1970-01-05 00:00 UTC
+}  // namespace
+
+std::int32_t PeriodOf(std::int64_t unixSeconds, std::int32_t offsetSeconds) {
+    const std::int64_t since = unixSeconds - kFirstMonday - offsetSeconds;
+    const std::int64_t period = since >= 0 ? since / kWeek : -((-since + kWeek - 1) / kWeek);
+    return static_cast<std::int32_t>(period);
+}
+
+std::int64_t PeriodEnd(std::int32_t period, std::int32_t offsetSeconds) {
+    return kFirstMonday + offsetSeconds + (static_cast<std::int64_t>(period) + 1) * kWeek;
+}
+
+void Leaderboards::Put(std::int64_t seq, const PlayerInfo& info) {
+    if (seq <= 0) return;
+    std::unique_lock lock(mutex_);
+    if (static_cast<std::size_t>(seq) >= players_.size()) players_.resize(static_cast<std::size_t>(seq) + 1);
+    PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
+    if (slot.present) {
+        Unrank(seq, slot);
+        if (slot.id != info.id) seqById_.erase(slot.id);
+    } else {
+        ++count_;
+    }
+    slot = info;
+    slot.present = true;
+    seqById_[slot.id] = seq;
+    Rank(seq, slot);
+}
+
+void Leaderboards::SetTrophy(std::int64_t seq, std::int32_t trophy) {
+    std::unique_lock lock(mutex_);
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
+    PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
+    Unrank(seq, slot);
+    slot.trophy = trophy;
+    Rank(seq, slot);
+}
+
+void Leaderboards::SetNickname(std::int64_t seq, const std::string& nickname) {
+    std::unique_lock lock(mutex_);
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
+    players_[static_cast<std::size_t>(seq)].nickname = nickname;
+}
+
+void Leaderboards::SetCountry(std::int64_t seq, const std::string& country) {
+    std::unique_lock lock(mutex_);
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
+    PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
+    Unrank(seq, slot);
+    slot.country = country;
+    Rank(seq, slot);
+}
+
+std::optional<std::int64_t> Leaderboards::SeqOf(const std::string& id) const {
+    std::shared_lock lock(mutex_);
+    auto it = seqById_.find(id);
+    if (it == seqById_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<PlayerInfo> Leaderboards::Info(std::int64_t seq) const {
+    std::shared_lock lock(mutex_);
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return std::nullopt;
+    return players_[static_cast<std::size_t>(seq)];
+}
+
+std::optional<std::int64_t> Leaderboards::PlaceOf(std::int64_t seq, const std::string& country) const {
+    std::shared_lock lock(mutex_);
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return std::nullopt;
+    const PlayerInfo& info = players_[static_cast<std::size_t>(seq)];
+    if (!country.empty() && info.country != country) return std::nullopt;
+    const RankIndex* board = Board(country);
+    if (board == nullptr) return std::nullopt;
+    return board->PlaceOf(seq, info.trophy);
+}
+
+std::vector<PlayerDTO> Leaderboards::Rows(const std::string& country, std::int64_t first, std::int64_t last) const {
+    std::vector<PlayerDTO> rows;
+    std::shared_lock lock(mutex_);
+    const RankIndex* board = Board(country);
+    if (board == nullptr) return rows;
+    if (last >= first) rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(last - first + 1, 1000)));
+    board->ForRange(first, last, [&](std::int64_t place, std::int64_t seq, std::int32_t trophy) {
+        const PlayerInfo& info = players_[static_cast<std::size_t>(seq)];
+        rows.push_back({info.id, static_cast<std::int32_t>(place), info.nickname, trophy, info.country});
+    });
+    return rows;
+}
+
+std::int64_t Leaderboards::PlayerCount() const {
+    std::shared_lock lock(mutex_);
+    return count_;
+}
+
+const RankIndex* Leaderboards::Board(const std::string& country) const {
+    if (country.empty()) return &global_;
+    auto it = countries_.find(country);
+    return it == countries_.end() ? nullptr : &it->second;
+}
+
+void Leaderboards::Unrank(std::int64_t seq, const PlayerInfo& info) {
+    global_.Erase(seq, info.trophy);
+    if (info.country.empty()) return;
+    auto it = countries_.find(info.country);
+    if (it == countries_.end()) return;
+    it->second.Erase(seq, info.trophy);
+    if (it->second.Size() == 0) countries_.erase(it);
+}
+
+void Leaderboards::Rank(std::int64_t seq, const PlayerInfo& info) {
+    global_.Insert(seq, info.trophy);
+    if (!info.country.empty()) countries_[info.country].Insert(seq, info.trophy);
+}
+
+}  // namespace server

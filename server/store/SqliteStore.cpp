@@ -1,0 +1,396 @@
+// SQLite back end: one connection in WAL mode with durable commits, every statement prepared once
+// and run with bound parameters.
+#include "server/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "server/store/Schema.h"
+
+namespace server {
+
+namespace {
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreError("cannot open SQLite database " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a crash or power loss
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+    }
+
+    ~SqliteStore() override {
+        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+
+    std::string Kind() const override { return "sqlite"; }
+
+    void ForEachAccount(const std::function<void(const Account&)>& visit) override {
+        std::lock_guard lock(mutex_);
+        Query q(*this, "SELECT " + kAccountColumns + " FROM accounts ORDER BY seq");
+        while (q.Step()) visit(ReadAccount(q));
+    }
+
+    Account CreateAccount(const Account& account) override {
+        std::lock_guard lock(mutex_);
+        Transaction tx(*this);
+        Account stored = InsertAccount(account);
+        tx.Commit();
+        return stored;
+    }
+
+    std::optional<Account> FindAccount(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        return FindBy("id", id);
+    }
+
+    std::optional<Account> FindAccountByFacebook(std::string_view fbId) override {
+        std::lock_guard lock(mutex_);
+        return FindBy("fb_id", fbId);
+    }
+
+    Account FindOrCreateFacebookAccount(const Account& candidate, bool& created) override {
+        std::lock_guard lock(mutex_);
+        Transaction tx(*this);
+        created = false;
+        if (auto existing = FindBy("fb_id", candidate.fbId)) {
+            tx.Commit();
+            return *existing;
+        }
+        Account stored = InsertAccount(candidate);
+        tx.Commit();
+        created = true;
+        return stored;
+    }
+
+    std::vector<Account> FindAccountsByFacebook(const std::vector<std::string>& fbIds) override {
+        std::lock_guard lock(mutex_);
+        std::vector<Account> found;
+        for (const auto& fbId : fbIds) {
+            if (auto account = FindBy("fb_id", fbId)) found.push_back(std::move(*account));
+        }
+        return found;
+    }
+
+    void SetPasswordHash(std::int64_t seq, std::string_view hash) override {
+        UpdateText("UPDATE accounts SET password_hash = ?1 WHERE seq = ?2", hash, seq);
+    }
+    void SetNickname(std::int64_t seq, std::string_view nickname) override {
+        UpdateText("UPDATE accounts SET nickname = ?1 WHERE seq = ?2", nickname, seq);
+    }
+    void SetCountry(std::int64_t seq, std::string_view country) override {
+        UpdateText("UPDATE accounts SET country = ?1 WHERE seq = ?2", country, seq);
+    }
+
+    MatchTotals ApplyMatch(std::int64_t seq, std::string_view requestKey,
+                           const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) override {
+        std::lock_guard lock(mutex_);
+        Transaction tx(*this);
+        MatchTotals current;
+        {
+            Query q(*this, "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
+            q.Bind(1, seq);
+            if (!q.Step()) throw StoreError("no such account");
+            current = {q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
+        }
+        {
+            Query q(*this, "SELECT 1 FROM applied_matches WHERE account_seq = ?1 AND request_key = ?2");
+            q.Bind(1, seq);
+            q.Bind(2, requestKey);
+            replayed = q.Step();
+        }
+        if (replayed) {
+            tx.Commit();
+            return current;
+        }
+        const MatchTotals next = compute(current);
+        {
+            Query q(*this,
+                    "UPDATE accounts SET trophy = ?1, max_trophy = ?2, gold = ?3, win_sequence = ?4, "
+                    "crown_level = ?5 WHERE seq = ?6");
+            q.Bind(1, next.trophy);
+            q.Bind(2, next.maxTrophy);
+            q.Bind(3, next.gold);
+            q.Bind(4, next.winSequence);
+            q.Bind(5, next.crownLevel);
+            q.Bind(6, seq);
+            q.Run();
+        }
+        {
+            Query q(*this, "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3)");
+            q.Bind(1, seq);
+            q.Bind(2, requestKey);
+            q.Bind(3, Now());
+            q.Run();
+        }
+        tx.Commit();
+        return next;
+    }
+
+    void SaveEditorLevels(std::string_view designer, const std::vector<EditorLevel>& levels) override {
+        std::lock_guard lock(mutex_);
+        Transaction tx(*this);
+        const std::int64_t now = Now();
+        for (const auto& level : levels) {
+            Query q(*this,
+                    "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT (designer, level) DO UPDATE SET level_data = excluded.level_data, "
+                    "updated_at = excluded.updated_at");
+            q.Bind(1, designer);
+            q.Bind(2, level.level);
+            q.Bind(3, level.levelData);
+            q.Bind(4, now);
+            q.Run();
+        }
+        tx.Commit();
+    }
+
+    std::vector<EditorLevel> GetEditorLevels(std::string_view designer) override {
+        std::lock_guard lock(mutex_);
+        std::vector<EditorLevel> levels;
+        Query q(*this, "SELECT level, level_data FROM editor_levels WHERE designer = ?1 ORDER BY level");
+        q.Bind(1, designer);
+        while (q.Step()) levels.push_back({q.Int(0), q.Text(1)});
+        return levels;
+    }
+
+    void SaveLevelAnalytics(const LevelAnalyticsRow& row) override {
+        std::lock_guard lock(mutex_);
+        Query q(*this,
+                "INSERT INTO level_analytics (level_id, level_version, is_success, account_id, session_hash, "
+                "received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        q.Bind(1, row.levelId);
+        q.Bind(2, row.levelVersion);
+        q.Bind(3, static_cast<std::int64_t>(row.isLevelSuccess ? 1 : 0));
+        q.Bind(4, row.accountId);
+        q.Bind(5, row.sessionHash);
+        q.Bind(6, row.receivedAt);
+        q.Run();
+    }
+
+    void SaveSupportTicket(const SupportTicketRow& row) override {
+        std::lock_guard lock(mutex_);
+        Query q(*this,
+                "INSERT INTO support_tickets (email, content, game_id, received_at) VALUES (?1, ?2, ?3, ?4)");
+        q.Bind(1, row.email);
+        q.Bind(2, row.content);
+        q.Bind(3, row.gameId);
+        q.Bind(4, row.receivedAt);
+        q.Run();
+    }
+
+    bool ArchivePeriod(const ArchivedPeriod& period) override {
+        std::lock_guard lock(mutex_);
+        Query q(*this,
+                "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT (sequence) DO NOTHING");
+        q.Bind(1, period.sequence);
+        q.Bind(2, period.endDate);
+        q.Bind(3, period.rowsJson);
+        q.Run();
+        return sqlite3_changes(db_) > 0;
+    }
+
+    std::optional<ArchivedPeriod> GetArchivedPeriod(std::int32_t sequence) override {
+        std::lock_guard lock(mutex_);
+        Query q(*this, "SELECT sequence, end_date, rows_json FROM archived_periods WHERE sequence = ?1");
+        q.Bind(1, sequence);
+        if (!q.Step()) return std::nullopt;
+        return ArchivedPeriod{q.Int(0), q.Int64(1), q.Text(2)};
+    }
+
+    void InsertAccounts(const std::vector<Account>& accounts) override {
+        std::lock_guard lock(mutex_);
+        Transaction tx(*this);
+        for (const auto& account : accounts) InsertAccount(account);
+        tx.Commit();
+    }
+
+    std::int64_t CountAccounts() override {
+        std::lock_guard lock(mutex_);
+        Query q(*this, "SELECT COUNT(*) FROM accounts");
+        q.Step();
+        return q.Int64(0);
+    }
+
+private:
+    inline static const std::string kAccountColumns =
+        "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, win_sequence, "
+        "crown_level, created_at";
+
+    // One prepared statement, reset and cleared of its bindings when the query ends.
+    class Query {
+    public:
+        Query(SqliteStore& store, const std::string& sql) : store_(store), stmt_(store.Prepare(sql)) {}
+        ~Query() {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+        void Bind(int index, std::int64_t value) { Check(sqlite3_bind_int64(stmt_, index, value)); }
+        void Bind(int index, std::int32_t value) { Check(sqlite3_bind_int(stmt_, index, value)); }
+        void Bind(int index, std::string_view text) {
+            Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        }
+        void BindNull(int index) { Check(sqlite3_bind_null(stmt_, index)); }
+        bool Step() {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW) return true;
+            if (rc == SQLITE_DONE) return false;
+            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(store_.db_));
+        }
+        void Run() {
+            while (Step()) {
+            }
+        }
+        std::int32_t Int(int column) const { return sqlite3_column_int(stmt_, column); }
+        std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+        std::string Text(int column) const {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+        }
+
+    private:
+        void Check(int rc) {
+            if (rc != SQLITE_OK) throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_));
+        }
+        SqliteStore& store_;
+        sqlite3_stmt* stmt_;
+    };
+
+    class Transaction {
+    public:
+        explicit Transaction(SqliteStore& store) : store_(store) { store_.Exec("BEGIN IMMEDIATE"); }
+        ~Transaction() {
+            if (!done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        void Commit() {
+            store_.Exec("COMMIT");
+            done_ = true;
+        }
+
+    private:
+        SqliteStore& store_;
+        bool done_ = false;
+    };
+
+    sqlite3_stmt* Prepare(const std::string& sql) {
+        auto it = statements_.find(sql);
+        if (it != statements_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_));
+        }
+        statements_.emplace(sql, stmt);
+        return stmt;
+    }
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw StoreError(std::string("SQLite: ") + message);
+        }
+    }
+
+    void Migrate() {
+        std::lock_guard lock(mutex_);
+        Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int current = 0;
+        {
+            Query q(*this, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            if (q.Step()) current = q.Int(0);
+        }
+        for (const auto& migration : SqliteMigrations()) {
+            if (migration.version <= current) continue;
+            Transaction tx(*this);
+            for (const auto& statement : migration.statements) Exec(statement.c_str());
+            Query q(*this, "INSERT INTO schema_version (version) VALUES (?1)");
+            q.Bind(1, migration.version);
+            q.Run();
+            tx.Commit();
+        }
+    }
+
+    Account ReadAccount(const Query& q) const {
+        Account a;
+        a.seq = q.Int64(0);
+        a.id = q.Text(1);
+        a.passwordHash = q.Text(2);
+        a.nickname = q.Text(3);
+        a.country = q.Text(4);
+        a.fbId = q.Text(5);
+        a.trophy = q.Int(6);
+        a.maxTrophy = q.Int(7);
+        a.gold = q.Int(8);
+        a.winSequence = q.Int(9);
+        a.crownLevel = q.Int(10);
+        a.createdAt = q.Int64(11);
+        return a;
+    }
+
+    // `column` is one of two fixed names chosen by the callers above, never outside input.
+    std::optional<Account> FindBy(const char* column, std::string_view value) {
+        Query q(*this, "SELECT " + kAccountColumns + " FROM accounts WHERE " + column + " = ?1");
+        q.Bind(1, value);
+        if (!q.Step()) return std::nullopt;
+        return ReadAccount(q);
+    }
+
+    Account InsertAccount(const Account& account) {
+        Query q(*this,
+                "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, gold, "
+                "win_sequence, crown_level, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        q.Bind(1, account.id);
+        q.Bind(2, account.passwordHash);
+        q.Bind(3, account.nickname);
+        q.Bind(4, account.country);
+        if (account.fbId.empty()) q.BindNull(5);
+        else q.Bind(5, account.fbId);
+        q.Bind(6, account.trophy);
+        q.Bind(7, account.maxTrophy);
+        q.Bind(8, account.gold);
+        q.Bind(9, account.winSequence);
+        q.Bind(10, account.crownLevel);
+        q.Bind(11, account.createdAt);
+        q.Run();
+        Account stored = account;
+        stored.seq = sqlite3_last_insert_rowid(db_);
+        return stored;
+    }
+
+    void UpdateText(const char* sql, std::string_view text, std::int64_t seq) {
+        std::lock_guard lock(mutex_);
+        Query q(*this, sql);
+        q.Bind(1, text);
+        q.Bind(2, seq);
+        q.Run();
+    }
+
+    sqlite3* db_ = nullptr;
+    std::recursive_mutex mutex_;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+
+}  // namespace server
