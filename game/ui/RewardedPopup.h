@@ -1,14 +1,52 @@
 #pragma once
-// The rewarded second-chance offer. Its buttons and ad flow arrive with the level flow.
+// The second-chance offer after a lost level: watch a rewarded video to continue the level, or
+// decline (or wait five seconds of game time) for the level-failed popup. The reward is decided
+// when the video is closed, from whether the service reported it watched to the end first.
 #include <functional>
 
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 #include "game/ui/Popup.h"
 
 namespace orbit {
 
+class AdvertisementController;
+class PopupController;
+
 class RewardedPopup : public Popup {
 public:
+    static constexpr double kOfferSeconds = 5.0;
+    static constexpr const char* kButtonAnimation = "RewardedButtonAnimation";
+
     std::function<void()> _onRewardedWatched;  // set by the popup manager before it opens
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Bound to the watch and close buttons by the popup's template.
+    void OnRewardedButtonClicked();
+    void OnCloseButtonClicked();
+
+    bool rewardedClicked() const { return _rewardedClicked; }
+    bool timerRunning() const { return _timer.IsRunning(); }
+
+private:
+    engine::Routine Timer();
+    void OnRewaredRewarded();
+    void OnRewaredClosed();
+    void UnsubscribeRewarded();
+    void UnsubscribeClosed();
+    void TakeControllers();
+
+    AdvertisementController* _advertisementController = nullptr;
+    PopupController* _popupController = nullptr;
+    engine::Ref<AdvertisementController> _subscribedTo;  // where the two handlers are subscribed
+    engine::EventToken _rewardedToken = 0;
+    engine::EventToken _closedToken = 0;
+    engine::RoutineHandle _timer;
+    bool _rewardedClicked = false;
+    bool _rewardedWatched = false;
 };
 
 }  // namespace orbit

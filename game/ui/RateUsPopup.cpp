@@ -1,0 +1,58 @@
+#include "game/ui/RateUsPopup.h"
+
+#include "engine/log/Log.h"
+#include "engine/storage/DeviceStore.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/ControllerManager.h"
+#include "game/app/SceneLoadingController.h"
+#include "game/scenes/SceneNames.h"
+
+namespace orbit {
+
+namespace {
+constexpr const char* kStorePackageId = "com.orbitrush.game";
+}
+
+std::string RateUsPopup::StorePageUrl() {
+    return std::string("https://play.google.com/store/apps/details?id=") + kStorePackageId;
+}
+
+void RateUsPopup::OnLikeButtonClicked() {
+    PlayClickButtonAudio();
+    LogSkippedCall("AnalyticsController.SendClickEvent(rate_us)");
+    LogSkippedCall(("Application.OpenURL(" + StorePageUrl() + ")").c_str());
+    MarkGameRated();
+    OpenGameplay();
+}
+
+void RateUsPopup::OnDislikeButtonClicked() {
+    PlayClickButtonAudio();
+    MarkGameRated();
+    OpenGameplay();
+}
+
+void RateUsPopup::OnLaterButtonClicked() {
+    PlayClickButtonAudio();
+    OpenGameplay();
+}
+
+void RateUsPopup::MarkGameRated() {
+    engine::KeyValueStore* store = engine::DeviceStore::Get();
+    if (!store) {
+        engine::Log::Error("RateUsPopup: no device store; the answer is not kept");
+        return;
+    }
+    // Saved with the scene change that follows.
+    store->SetInt(kIsGameRatedKey, 1);
+}
+
+void RateUsPopup::OpenGameplay() {
+    ControllerManager* registry = ControllerManager::Instance();
+    if (!registry || !registry->SceneLoadingController) {
+        engine::Log::Error("RateUsPopup: no scene loader; staying on the popup");
+        return;
+    }
+    registry->SceneLoadingController->OpenScene(scenes::kGameplayScene);
+}
+
+}  // namespace orbit
