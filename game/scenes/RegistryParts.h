@@ -12,6 +12,8 @@ class PopupController;
 
 // Every popup template the popup manager can open.
 void InstallPopupTemplates(engine::Engine& engine, PopupController& popups);
+// The gameplay scene's popups: level end (success, failed, coming soon), pause, coming soon.
+void InstallGameplayPopupTemplates(engine::Engine& engine, PopupController& popups);
 // Sound, advertising and notification controllers on the registry object.
 void AddServiceControllers(engine::Engine& engine, engine::GameObject& registryObject, ControllerManager& registry);
 // Block templates and the other gameplay controllers that live on the registry.

@@ -58,6 +58,7 @@ void BuildRegistry(engine::Engine& e) {
     AddServiceControllers(e, *go, *registry);
     AddGameplayControllers(e, *go, *registry);
     InstallPopupTemplates(e, *registry->PopupController);
+    InstallGameplayPopupTemplates(e, *registry->PopupController);
     go->SetActive(true);
 }
 
