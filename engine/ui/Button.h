@@ -15,6 +15,12 @@ public:
     bool IsInteractable() const;
     // A press and release on the button: what a pointer or a test does. False if ignored.
     bool Click();
+    // Held down by the pointer right now (the renderer darkens it a little).
+    bool IsPressed() const { return pressed_ && IsInteractable(); }
+
+private:
+    friend class EventSystem;
+    bool pressed_ = false;
 };
 
 }  // namespace engine

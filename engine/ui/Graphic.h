@@ -23,7 +23,11 @@ public:
     ImageType type = ImageType::Simple;
     ImageFillMethod fillMethod = ImageFillMethod::Horizontal;
     float fillAmount = 1;  // 0..1, used when type is Filled
-    float cornerRadius = 0;
+    // Where a fill starts: horizontal 0 left / 1 right; vertical 0 bottom / 1 top;
+    // radial 0 bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    bool fillClockwise = true;  // radial fills
+    float cornerRadius = 0;     // canvas units; half the short side makes a pill or a circle
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
@@ -35,6 +39,7 @@ public:
     int fontSize = 40;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;  // long lines break at the rectangle's width
 };
 
 }  // namespace engine

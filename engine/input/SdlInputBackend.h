@@ -1,0 +1,24 @@
+#pragma once
+// Pointer and text events from SDL: the left mouse button and the first finger of a touch
+// screen drive the one pointer (mouse events that SDL makes up from touches are ignored, so a
+// tap is not seen twice). Closing the window asks the engine to quit. Pumps SDL's event queue,
+// so it is the one place that reads SDL events.
+#include <cstdint>
+
+#include "engine/input/InputBackend.h"
+
+namespace engine {
+
+class SdlInputBackend : public InputBackend {
+public:
+    SdlInputBackend();
+    ~SdlInputBackend() override;
+    void Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text) override;
+
+private:
+    bool fingerDown_ = false;
+    std::int64_t finger_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace engine

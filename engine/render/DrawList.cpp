@@ -1,0 +1,90 @@
+#include "engine/render/DrawList.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Past this many vertices a batch is sent anyway, to keep the buffers small.
+constexpr std::size_t kBatchVertexLimit = 65536;
+}  // namespace
+
+int DrawList::AddVertex(Vec2 p, Color c) {
+    vertices_.push_back({p, c});
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void DrawList::FillConvex(const Outline& pixels, Color color) {
+    const std::size_t n = pixels.size();
+    if (n < 3 || color.a <= 0) return;
+    if (vertices_.size() + n > kBatchVertexLimit) Flush();
+    const int first = AddVertex(pixels[0], color);
+    for (std::size_t i = 1; i < n; ++i) AddVertex(pixels[i], color);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        indices_.insert(indices_.end(), {first, first + static_cast<int>(i), first + static_cast<int>(i) + 1});
+}
+
+void DrawList::FillConvex(const Outline& local, const Affine2D& toScreen, Color color) {
+    scratch_.resize(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) scratch_[i] = toScreen.Apply(local[i]);
+    FillConvex(scratch_, color);
+}
+
+void DrawList::FillPolygon(const Outline& local, const Affine2D& toScreen, Color color) {
+    if (local.size() < 3 || color.a <= 0) return;
+    if (vertices_.size() + local.size() > kBatchVertexLimit) Flush();
+    const std::vector<int> tris = TriangulatePolygon(local);
+    const int first = static_cast<int>(vertices_.size());
+    for (Vec2 p : local) AddVertex(toScreen.Apply(p), color);
+    for (int i : tris) indices_.push_back(first + i);
+}
+
+void DrawList::Glow(const Outline& pixels, float width, Color color) {
+    const std::size_t n = pixels.size();
+    if (n < 3 || width <= 0 || color.a <= 0) return;
+    if (vertices_.size() + 2 * n > kBatchVertexLimit) Flush();
+    const float winding = SignedArea(pixels) >= 0 ? 1.f : -1.f;
+    const Color outer{color.r, color.g, color.b, 0};
+    const int first = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = pixels[i], prev = pixels[(i + n - 1) % n], next = pixels[(i + 1) % n];
+        // Outward normals of the two edges meeting here, averaged: sharp corners stay soft.
+        const Vec2 e1 = (p - prev).Normalized(), e2 = (next - p).Normalized();
+        const Vec2 n1{e1.y * winding, -e1.x * winding}, n2{e2.y * winding, -e2.x * winding};
+        Vec2 normal = (n1 + n2).Normalized();
+        if (normal.SqrLength() == 0) normal = n1;
+        AddVertex(p, color);
+        AddVertex(p + normal * width, outer);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int a = first + static_cast<int>(2 * i), b = first + static_cast<int>(2 * ((i + 1) % n));
+        indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
+    }
+}
+
+void DrawList::Quad(const Vec2 corners[4], const Color colors[4]) {
+    if (vertices_.size() + 4 > kBatchVertexLimit) Flush();
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) AddVertex(corners[i], colors[i]);
+    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+void DrawList::Text(const TextDraw& text) {
+    if (text.text.empty() || text.color.a <= 0 || text.pixelSize < 1) return;
+    Flush();
+    renderer_.DrawText(text);
+}
+
+void DrawList::Image(const ImageDraw& image) {
+    if (image.color.a <= 0) return;
+    Flush();
+    renderer_.DrawImage(image);
+}
+
+void DrawList::Flush() {
+    if (!indices_.empty()) renderer_.DrawTriangles(vertices_, indices_);
+    vertices_.clear();
+    indices_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Gathers a frame's coloured triangles into as few back-end calls as possible. Texts and
+// pictures go straight through, after the triangles queued before them, so the painter's
+// order stays exactly the order of the calls.
+#include <vector>
+
+#include "engine/render/Affine2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeMesh.h"
+
+namespace engine {
+
+class DrawList {
+public:
+    explicit DrawList(Renderer& renderer) : renderer_(renderer) {}
+
+    // A convex outline already in screen pixels (either winding), filled in one colour.
+    void FillConvex(const Outline& pixels, Color color);
+    // The same outline mapped from local coordinates.
+    void FillConvex(const Outline& local, const Affine2D& toScreen, Color color);
+    // Any simple polygon (concave allowed).
+    void FillPolygon(const Outline& local, const Affine2D& toScreen, Color color);
+    // A soft halo: a band `width` pixels wide around the outline, from `color` at the edge to
+    // transparent outside.
+    void Glow(const Outline& pixels, float width, Color color);
+    // A quad with a colour per corner (bottom-left, bottom-right, top-right, top-left).
+    void Quad(const Vec2 corners[4], const Color colors[4]);
+
+    void Text(const TextDraw& text);
+    void Image(const ImageDraw& image);
+    void Flush();
+
+    // Pixel outline scratch space, reused between calls.
+    Outline& scratch() { return scratch_; }
+
+private:
+    int AddVertex(Vec2 p, Color c);
+
+    Renderer& renderer_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    Outline scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/render/ShapeMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+Vec2 Direction(float radians) { return {std::cos(radians), std::sin(radians)}; }
+
+bool Inside(Vec2 p, Vec2 e0, Vec2 e1) { return Cross(e1 - e0, p - e0) >= 0; }
+
+Vec2 Intersect(Vec2 p0, Vec2 p1, Vec2 e0, Vec2 e1) {
+    const Vec2 r = p1 - p0, s = e1 - e0;
+    const float denom = Cross(r, s);
+    if (std::fabs(denom) < 1e-12f) return p0;
+    const float t = Cross(e0 - p0, s) / denom;
+    return p0 + r * t;
+}
+
+Outline Box(Vec2 min, Vec2 max) { return {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}}; }
+
+}  // namespace
+
+Outline RectangleCorners(Vec2 size) {
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    return {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+}
+
+Outline RightTriangleCorners(Vec2 size, RightAngleCorner corner) {
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    const Vec2 bl{-hx, -hy}, br{hx, -hy}, tr{hx, hy}, tl{-hx, hy};
+    switch (corner) {
+        case RightAngleCorner::BottomLeft: return {bl, br, tl};
+        case RightAngleCorner::BottomRight: return {bl, br, tr};
+        case RightAngleCorner::TopRight: return {br, tr, tl};
+        case RightAngleCorner::TopLeft: return {bl, tr, tl};
+    }
+    return {bl, br, tl};
+}
+
+Outline RoundCorners(const Outline& corners, float radius, int segments) {
+    const std::size_t n = corners.size();
+    if (n < 3 || radius <= 0 || segments < 1) return corners;
+    Outline out;
+    out.reserve(n * static_cast<std::size_t>(segments + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = corners[i];
+        const Vec2 toPrev = corners[(i + n - 1) % n] - p, toNext = corners[(i + 1) % n] - p;
+        const float lenPrev = toPrev.Length(), lenNext = toNext.Length();
+        if (lenPrev < 1e-6f || lenNext < 1e-6f) {
+            out.push_back(p);
+            continue;
+        }
+        const Vec2 u = toPrev / lenPrev, v = toNext / lenNext;
+        const float cosTheta = std::clamp(Vec2::Dot(u, v), -1.f, 1.f);
+        const float theta = std::acos(cosTheta);  // interior angle
+        if (theta < 1e-4f || theta > kPi - 1e-4f) {
+            out.push_back(p);
+            continue;
+        }
+        const float tanHalf = std::tan(theta * 0.5f);
+        // Both neighbours round too, so a corner may use at most half of each edge.
+        const float tangent = std::min(radius / tanHalf, 0.5f * std::min(lenPrev, lenNext));
+        const float r = tangent * tanHalf;
+        const Vec2 center = p + (u + v).Normalized() * (r / std::sin(theta * 0.5f));
+        const Vec2 t1 = p + u * tangent, t2 = p + v * tangent;
+        const float a1 = std::atan2(t1.y - center.y, t1.x - center.x);
+        float sweep = std::atan2(t2.y - center.y, t2.x - center.x) - a1;
+        while (sweep < 0) sweep += 2 * kPi;
+        while (sweep > 2 * kPi) sweep -= 2 * kPi;
+        for (int k = 0; k <= segments; ++k) out.push_back(center + Direction(a1 + sweep * k / segments) * r);
+    }
+    return out;
+}
+
+Outline Ellipse(Vec2 center, Vec2 radii, int segments) {
+    segments = std::max(segments, 3);
+    Outline out(static_cast<std::size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        const Vec2 d = Direction(2 * kPi * i / segments);
+        out[static_cast<std::size_t>(i)] = {center.x + d.x * radii.x, center.y + d.y * radii.y};
+    }
+    return out;
+}
+
+int ArcSegments(float radiusPixels, float degrees) {
+    // About one piece for every four pixels of arc: smooth on screen, cheap for small shapes.
+    const float arc = std::fabs(radiusPixels) * std::fabs(degrees) * kPi / 180.f;
+    return std::clamp(static_cast<int>(std::ceil(arc / 4.f)), 1, 64);
+}
+
+float SignedArea(const Outline& polygon) {
+    float area = 0;
+    for (std::size_t i = 0, n = polygon.size(); i < n; ++i) area += Cross(polygon[i], polygon[(i + 1) % n]);
+    return area * 0.5f;
+}
+
+Outline ClipConvex(const Outline& subject, const Outline& clip) {
+    Outline out = subject;
+    for (std::size_t i = 0, n = clip.size(); i < n && !out.empty(); ++i) {
+        const Vec2 e0 = clip[i], e1 = clip[(i + 1) % n];
+        Outline input;
+        input.swap(out);
+        for (std::size_t j = 0, m = input.size(); j < m; ++j) {
+            const Vec2 cur = input[j], prev = input[(j + m - 1) % m];
+            const bool curIn = Inside(cur, e0, e1), prevIn = Inside(prev, e0, e1);
+            if (curIn) {
+                if (!prevIn) out.push_back(Intersect(prev, cur, e0, e1));
+                out.push_back(cur);
+            } else if (prevIn) {
+                out.push_back(Intersect(prev, cur, e0, e1));
+            }
+        }
+    }
+    if (out.size() < 3) out.clear();
+    return out;
+}
+
+std::vector<Outline> FillHorizontal(const Outline& shape, Vec2 min, Vec2 max, float amount, int origin) {
+    amount = Clamp01(amount);
+    if (amount <= 0) return {};
+    if (amount >= 1) return {shape};
+    const float w = (max.x - min.x) * amount;
+    const Vec2 lo{origin == 1 ? max.x - w : min.x, min.y - 1}, hi{origin == 1 ? max.x : min.x + w, max.y + 1};
+    Outline part = ClipConvex(shape, Box(lo, hi));
+    if (part.empty()) return {};
+    return {part};
+}
+
+std::vector<Outline> FillVertical(const Outline& shape, Vec2 min, Vec2 max, float amount, int origin) {
+    amount = Clamp01(amount);
+    if (amount <= 0) return {};
+    if (amount >= 1) return {shape};
+    const float h = (max.y - min.y) * amount;
+    const Vec2 lo{min.x - 1, origin == 1 ? max.y - h : min.y}, hi{max.x + 1, origin == 1 ? max.y : min.y + h};
+    Outline part = ClipConvex(shape, Box(lo, hi));
+    if (part.empty()) return {};
+    return {part};
+}
+
+std::vector<Outline> FillRadial360(const Outline& shape, Vec2 center, float reach, float amount, int origin,
+                                   bool clockwise) {
+    amount = Clamp01(amount);
+    if (amount <= 0) return {};
+    if (amount >= 1) return {shape};
+    static constexpr float kOriginDegrees[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    const float start = kOriginDegrees[std::clamp(origin, 0, 3)];
+    const float sweep = amount * 360.f;
+    const int pieces = static_cast<int>(std::ceil(sweep / 90.f));
+    std::vector<Outline> out;
+    for (int k = 0; k < pieces; ++k) {
+        const float s = sweep * k / pieces, e = sweep * (k + 1) / pieces, m = (s + e) * 0.5f;
+        auto at = [&](float progress) {
+            const float deg = start + (clockwise ? -progress : progress);
+            return center + Direction(deg * kPi / 180.f) * reach;
+        };
+        Outline wedge = clockwise ? Outline{center, at(e), at(m), at(s)} : Outline{center, at(s), at(m), at(e)};
+        Outline part = ClipConvex(shape, wedge);
+        if (!part.empty()) out.push_back(std::move(part));
+    }
+    return out;
+}
+
+std::vector<int> TriangulatePolygon(const Outline& polygon) {
+    const int n = static_cast<int>(polygon.size());
+    std::vector<int> tris;
+    if (n < 3) return tris;
+    std::vector<int> idx(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) idx[static_cast<std::size_t>(i)] = i;
+    if (SignedArea(polygon) < 0) std::reverse(idx.begin(), idx.end());
+    auto pt = [&](int i) { return polygon[static_cast<std::size_t>(i)]; };
+    auto inTriangle = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+        return Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 && Cross(a - c, p - c) >= 0;
+    };
+    int guard = n * n;
+    while (idx.size() > 3 && guard-- > 0) {
+        const std::size_t m = idx.size();
+        bool clipped = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            const Vec2 a = pt(ia), b = pt(ib), c = pt(ic);
+            if (Cross(b - a, c - b) <= 0) continue;  // reflex or flat: not an ear
+            bool empty = true;
+            for (std::size_t j = 0; j < m && empty; ++j) {
+                const int ij = idx[j];
+                if (ij == ia || ij == ib || ij == ic) continue;
+                if (inTriangle(pt(ij), a, b, c)) empty = false;
+            }
+            if (!empty) continue;
+            tris.insert(tris.end(), {ia, ib, ic});
+            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // not simple: fall back to a fan for what is left
+    }
+    for (std::size_t i = 1; i + 1 < idx.size(); ++i) tris.insert(tris.end(), {idx[0], idx[i], idx[i + 1]});
+    return tris;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Outlines of the flat shapes the game draws (rectangles, rounded rectangles, right triangles,
+// circles, polygons), clipping for filled images, and their triangulation. Pure geometry: no
+// drawing, so the tests can check it directly.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+using Outline = std::vector<Vec2>;
+
+// Where the right angle of a right triangle sits.
+enum class RightAngleCorner { BottomLeft, BottomRight, TopRight, TopLeft };
+
+// Corners of the w×h rectangle centred on the origin, counter-clockwise from bottom-left.
+Outline RectangleCorners(Vec2 size);
+// The right triangle filling half of the w×h rectangle, counter-clockwise.
+Outline RightTriangleCorners(Vec2 size, RightAngleCorner corner);
+// A convex counter-clockwise polygon with every corner replaced by an arc of `radius`
+// (shrunk where an edge is too short for it) drawn with `segments` pieces.
+Outline RoundCorners(const Outline& corners, float radius, int segments);
+Outline Ellipse(Vec2 center, Vec2 radii, int segments);
+
+// How many pieces make a smooth arc of this many pixels of radius over `degrees`.
+int ArcSegments(float radiusPixels, float degrees);
+
+float SignedArea(const Outline& polygon);
+// Convex clipping (Sutherland–Hodgman): the part of `subject` inside the convex `clip`.
+Outline ClipConvex(const Outline& subject, const Outline& clip);
+
+// The share of a convex outline that a partly filled image shows. Horizontal and vertical fills
+// grow from `origin` 0 (left / bottom) or 1 (right / top); a radial fill sweeps `amount`·360°
+// around `center` from origin 0 bottom, 1 right, 2 top, 3 left, clockwise or not. Radial pieces
+// come back as several convex outlines.
+std::vector<Outline> FillHorizontal(const Outline& shape, Vec2 min, Vec2 max, float amount, int origin);
+std::vector<Outline> FillVertical(const Outline& shape, Vec2 min, Vec2 max, float amount, int origin);
+std::vector<Outline> FillRadial360(const Outline& shape, Vec2 center, float reach, float amount, int origin,
+                                   bool clockwise);
+
+// Triangles of a simple polygon of either winding (ear clipping), as index triples.
+std::vector<int> TriangulatePolygon(const Outline& polygon);
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/render/SpriteLibrary.h"
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+SpriteLibrary::SpriteLibrary(Engine&) {
+    Define("", {});
+    Define("Square", {});
+    ShapeSpec circle, rounded, triangle;
+    circle.kind = ShapeKind::Circle;
+    rounded.kind = ShapeKind::RoundedRectangle;
+    rounded.cornerRadius = 0.2f;
+    triangle.kind = ShapeKind::Triangle;
+    Define("Circle", circle);
+    Define("RoundedSquare", rounded);
+    Define("Triangle", triangle);
+}
+
+void SpriteLibrary::Define(const std::string& name, const ShapeSpec& shape) { sprites_[name] = {shape, {}}; }
+
+void SpriteLibrary::DefineImage(const std::string& name, const std::string& path) {
+    sprites_[name] = {{}, path};
+}
+
+const SpriteDefinition& SpriteLibrary::Get(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    if (reportedUnknown_.insert(name).second)
+        Log::Warning("Sprite '" + name + "' is not defined; it draws as a square");
+    return sprites_.at("");
+}
+
+}  // namespace engine

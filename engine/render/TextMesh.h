@@ -1,0 +1,21 @@
+#pragma once
+// Text in the world (numbers on bricks, ball counters): centred on the object, `size` world
+// units tall before the transform's scale, bold by default.
+#include <string>
+
+#include "engine/render/WorldDrawable.h"
+
+namespace engine {
+
+class TextMesh : public WorldDrawable {
+public:
+    std::string text;
+    float size = 0.4f;
+    Color color = Color::White();
+    bool bold = true;
+    TextAlign alignment = TextAlign::Center;
+
+    void Draw(DrawList& draw, const WorldView& view) override;
+};
+
+}  // namespace engine

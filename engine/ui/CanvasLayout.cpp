@@ -1,0 +1,124 @@
+#include "engine/ui/CanvasLayout.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+void FindRootCanvases(GameObject* object, std::vector<Canvas*>& out) {
+    if (!object->activeSelf()) return;
+    if (auto* c = object->GetComponent<Canvas>(); c && c->enabled()) {
+        out.push_back(c);
+        return;  // canvases below it belong to it
+    }
+    for (Transform* child : object->transform()->children()) FindRootCanvases(child->gameObject(), out);
+}
+
+void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiNode&)>& visit) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    UiNode node{go,
+                t->IsRect() ? static_cast<const RectTransform*>(t) : nullptr,
+                parent.toScreen * Affine2D::TRS(t->localPosition.xy(), t->localRotation, t->localScale.xy()),
+                parent.alpha,
+                parent.blocksRaycasts,
+                parent.interactable,
+                parent.depth + 1};
+    for (auto* g : go->GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        node.alpha *= g->alpha;
+        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+        node.interactable = node.interactable && g->interactable;
+    }
+    visit(node);
+    for (Transform* child : t->children()) Walk(node, child, visit);
+}
+
+}  // namespace
+
+float FitCanvasToScreen(Canvas& canvas, Vec2 screen) {
+    if (auto* scaler = canvas.gameObject()->GetComponent<CanvasScaler>())
+        canvas.scaleFactor = scaler->ScaleFor(screen.x, screen.y);
+    if (!(canvas.scaleFactor > 0)) canvas.scaleFactor = 1;
+    if (canvas.transform()->IsRect()) {
+        auto* rect = static_cast<RectTransform*>(canvas.transform());
+        rect->sizeDelta = {screen.x / canvas.scaleFactor, screen.y / canvas.scaleFactor};
+    }
+    return canvas.scaleFactor;
+}
+
+void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNode&)>& visit) {
+    GameObject* root = canvas.gameObject();
+    if (!root->activeInHierarchy() || !canvas.enabled()) return;
+    const float scale = FitCanvasToScreen(canvas, screen);
+    Vec2 pivot{0.5f, 0.5f};
+    const RectTransform* rect = root->transform()->IsRect() ? static_cast<const RectTransform*>(root->transform()) : nullptr;
+    if (rect) pivot = rect->pivot;
+    // The root's local origin sits on its pivot; the rectangle covers the screen.
+    UiNode node{root, rect, {scale, 0, 0, scale, pivot.x * screen.x, pivot.y * screen.y}, 1, true, true, 0};
+    for (auto* g : root->GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        node.alpha *= g->alpha;
+        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+        node.interactable = node.interactable && g->interactable;
+    }
+    visit(node);
+    for (Transform* child : root->transform()->children()) Walk(node, child, visit);
+}
+
+std::vector<Canvas*> RootCanvases(const Engine& engine) {
+    std::vector<Canvas*> out;
+    for (GameObject* root : engine.RootObjects()) FindRootCanvases(root, out);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void LocalRect(const RectTransform& rect, Vec2& min, Vec2& max) {
+    const Vec2 size = rect.size();
+    min = {-rect.pivot.x * size.x, -rect.pivot.y * size.y};
+    max = {min.x + size.x, min.y + size.y};
+}
+
+bool ScreenRect(const RectTransform& target, Vec2 screen, Vec2& min, Vec2& max) {
+    const GameObject* go = target.gameObject();
+    Canvas* canvas = nullptr;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) canvas = c;  // the outermost
+    if (!canvas || !go->activeInHierarchy()) return false;
+    bool found = false;
+    WalkCanvas(*canvas, screen, [&](const UiNode& node) {
+        if (found || node.object != go) return;
+        found = true;
+        Vec2 lo, hi;
+        LocalRect(target, lo, hi);
+        const Vec2 corners[4] = {node.toScreen.Apply(lo), node.toScreen.Apply({hi.x, lo.y}), node.toScreen.Apply(hi),
+                                 node.toScreen.Apply({lo.x, hi.y})};
+        min = max = corners[0];
+        for (const Vec2& c : corners) {
+            min = {std::min(min.x, c.x), std::min(min.y, c.y)};
+            max = {std::max(max.x, c.x), std::max(max.y, c.y)};
+        }
+    });
+    return found;
+}
+
+bool ContainsScreenPoint(const UiNode& node, Vec2 pixel) {
+    if (!node.rect) return false;
+    const Affine2D& m = node.toScreen;
+    const float det = m.Determinant();
+    if (det == 0) return false;
+    // Back into the object's local coordinates, then a plain box test.
+    const float px = pixel.x - m.tx, py = pixel.y - m.ty;
+    const Vec2 local{(m.d * px - m.c * py) / det, (-m.b * px + m.a * py) / det};
+    Vec2 lo, hi;
+    LocalRect(*node.rect, lo, hi);
+    return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
+}
+
+}  // namespace engine
