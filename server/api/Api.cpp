@@ -163,7 +163,8 @@ void Api::Stop() {
 const Api::Route* Api::Find(std::string_view target, std::string* rest) const {
     const std::string_view path = PathOf(target);
     if (path.substr(0, 6) == "graph/") {
-        static const Route graph{"graph", true, &Api::Graph};
+        // In memory and quick; kept off the workers so a token check waiting on it cannot starve it.
+        static const Route graph{"graph", false, &Api::Graph};
         if (rest) *rest = std::string(path.substr(6));
         return sandbox_ ? &graph : nullptr;
     }

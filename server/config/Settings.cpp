@@ -76,6 +76,7 @@ engine::json::Parsed<Settings> LoadSettings(const std::string& path) {
 }
 
 bool ValidateSettings(const Settings& s, std::string& error) {
+    error.clear();
     if (s.hash_prefix.empty()) error = "hash_prefix is not set";
     else if (s.token_secret.size() < 16) error = "token_secret must hold at least 16 characters";
     else if (s.listen_port < 0 || s.listen_port > 65535) error = "listen_port is out of range";

@@ -10,6 +10,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -149,7 +151,9 @@ private:
         if (closing_) return Close();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().max_header_bytes));
-        parser_->body_limit(static_cast<std::uint64_t>(settings().max_body_bytes));
+        // The target decides the body limit; until its header is in, allow the largest one.
+        parser_->body_limit(static_cast<std::uint64_t>(
+            std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
         beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().idle_timeout_ms));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
@@ -160,6 +164,7 @@ private:
     void OnHeader(beast::error_code ec) {
         started_ = Clock::now();
         if (ec == http::error::header_limit) return Refuse(431, "request header too large");
+        if (ec == http::error::body_limit) return Refuse(413, "request body too large");
         if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
             ec == beast::error::timeout || ec == asio::error::eof || ec == asio::error::connection_reset) {
             return Close();
@@ -243,14 +248,31 @@ private:
             });
         } else {
             stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            // Read what the client still sends (the rest of a refused body) before closing, so
+            // that the refusal is not lost to a connection reset.
+            if (!shared_->stopping) {
+                beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+                Drain();
+            }
         }
+    }
+
+    void Drain() {
+        stream_.async_read_some(asio::buffer(drain_), [self = this->shared_from_this()](beast::error_code ec,
+                                                                                         std::size_t n) {
+            self->drained_ += n;
+            if (!ec && self->drained_ < kMaxDrainBytes) self->Drain();
+        });
     }
 
     HttpServer::Shared* shared_;
     std::string client_;
     std::string method_;
     Stream stream_;
+    static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
     beast::flat_buffer buffer_;
+    std::array<char, 8192> drain_{};
+    std::size_t drained_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string route_;
     Clock::time_point started_ = Clock::now();

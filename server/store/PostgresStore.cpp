@@ -275,6 +275,17 @@ public:
         return rows.Int64(0, 0);
     }
 
+    std::int64_t CountRecords(std::string_view kind) override {
+        // The table name comes from this fixed list, never from the caller's text.
+        const char* sql = kind == "level_analytics"   ? "SELECT COUNT(*) FROM level_analytics"
+                          : kind == "support_tickets" ? "SELECT COUNT(*) FROM support_tickets"
+                                                      : nullptr;
+        if (sql == nullptr) throw StoreError("unknown record kind");
+        Lease lease(*this);
+        Result rows = Exec(lease, std::string("count_") + std::string(kind), sql, {});
+        return rows.Int64(0, 0);
+    }
+
 private:
     inline static const std::string kAccountColumns =
         "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, win_sequence, "

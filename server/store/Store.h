@@ -105,6 +105,8 @@ public:
     // Bulk load for demos and load tests.
     virtual void InsertAccounts(const std::vector<Account>& accounts) = 0;
     virtual std::int64_t CountAccounts() = 0;
+    // Rows kept of "level_analytics" or "support_tickets", for operators and tests.
+    virtual std::int64_t CountRecords(std::string_view kind) = 0;
 };
 
 // "sqlite:PATH" (or a plain path), "postgresql://..." / "postgres://..." or a libpq key=value text.

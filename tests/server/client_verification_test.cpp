@@ -1,0 +1,56 @@
+// A signed answer is exactly what the game's own records write, and it passes the game's own
+// signature check; a single changed byte fails it.
+#include <gtest/gtest.h>
+
+#include "game/backend/dto/FacebookDTO.h"
+#include "game/backend/dto/LeaderboardDTO.h"
+#include "tests/server/ServerTestKit.h"
+
+namespace {
+
+using namespace server_test;
+
+template <class Answer>
+void ExpectGameAccepts(const Reply& reply, const std::string& userId = "") {
+    ASSERT_EQ(reply.status, 200u) << reply.body;
+    ASSERT_EQ(reply.hash.size(), 64u);
+    EXPECT_EQ(reply.hash.find_first_not_of("0123456789abcdef"), std::string::npos) << "lower-case hexadecimal";
+    auto parsed = engine::json::FromJson<Answer>(reply.body);
+    ASSERT_TRUE(parsed) << parsed.error();
+    // Byte for byte: the game's record writes back the very text that was signed.
+    EXPECT_EQ(engine::json::ToJson(*parsed), reply.body);
+    EXPECT_FALSE(parsed->salt.empty());
+    EXPECT_TRUE(Verified<Answer>(reply, userId).success);
+
+    Reply altered = reply;
+    const auto digit = altered.body.find_last_of("0123456789");
+    ASSERT_NE(digit, std::string::npos);
+    altered.body[digit] = altered.body[digit] == '9' ? '8' : static_cast<char>(altered.body[digit] + 1);
+    EXPECT_FALSE(Verified<Answer>(altered, userId).success);
+}
+
+TEST(ClientVerification, SignedAnswersPassTheGamesCheck) {
+    TestServer server(StoreKind::Sqlite);
+    server.AddPlayer("Zoë \"Z\" ü", "tr", 50);
+    server.AddPlayer("plain", "de", 40);
+
+    GetMainPageRequestDTO page;
+    ExpectGameAccepts<GetMainPageResponseDTO>(PostSigned(server.port(), "getMainPage", page));
+
+    GetLeaderboardRequestDTO window;
+    window.min = 1;
+    window.max = 50;
+    ExpectGameAccepts<GetLeaderboardResponseDTO>(PostSigned(server.port(), "getLeaderboard", window));
+
+    GetFriendsRequestDTO friends;
+    ExpectGameAccepts<GetFriendsResponseDTO>(PostSigned(server.port(), "getFriends", friends));
+
+    // Two answers to the same request carry different salts, so a recorded answer cannot be
+    // passed off for another one.
+    auto a = PostSigned(server.port(), "getLeaderboard", window);
+    auto b = PostSigned(server.port(), "getLeaderboard", window);
+    EXPECT_NE(engine::json::FromJson<GetLeaderboardResponseDTO>(a.body)->salt,
+              engine::json::FromJson<GetLeaderboardResponseDTO>(b.body)->salt);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Session tokens and stored passwords.
+#include <gtest/gtest.h>
+
+#include "server/api/Crypto.h"
+#include "server/api/Tokens.h"
+
+namespace {
+
+TEST(Tokens, OnlyOurUnexpiredTokensNameAnAccount) {
+    server::Tokens tokens("secret-0123456789abcdef", 60);
+    const std::string token = tokens.Issue("acc1", 1000);
+    EXPECT_EQ(tokens.Verify(token, 1059), "acc1");
+    EXPECT_FALSE(tokens.Verify(token, 1060)) << "expired";
+    EXPECT_FALSE(server::Tokens("another-secret-0123456", 60).Verify(token, 1000));
+    std::string tampered = token;
+    tampered[tampered.find('.') + 3] ^= 1;
+    EXPECT_FALSE(tokens.Verify(tampered, 1000));
+    EXPECT_FALSE(tokens.Verify("", 1000));
+    EXPECT_FALSE(tokens.Verify("a.b", 1000));
+    // A token that claims "alg":"none" is not ours, whatever its payload.
+    const std::string none = server::Base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + "." +
+                             server::Base64UrlEncode(R"({"sub":"acc1","iat":0,"exp":99999})") + ".";
+    EXPECT_FALSE(tokens.Verify(none, 1000));
+}
+
+TEST(Passwords, SaltedSlowHashesVerifyOnlyTheirPassword) {
+    const std::string a = server::HashPassword("hunter2", 1000);
+    const std::string b = server::HashPassword("hunter2", 1000);
+    EXPECT_NE(a, b) << "each hash has its own salt";
+    EXPECT_EQ(a.find("hunter2"), std::string::npos);
+    EXPECT_TRUE(server::VerifyPassword("hunter2", a));
+    EXPECT_FALSE(server::VerifyPassword("hunter3", a));
+    EXPECT_FALSE(server::VerifyPassword("hunter2", "!"));
+    EXPECT_FALSE(server::VerifyPassword("hunter2", "pbkdf2-sha256$0$00$00"));
+    EXPECT_FALSE(server::VerifyPassword("hunter2", "pbkdf2-sha256$1000$zz$00"));
+}
+
+TEST(RandomTexts, SaltsLookLikeTheGamesSalts) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string salt = server::RandomSalt();
+        ASSERT_FALSE(salt.empty());
+        EXPECT_EQ(salt.find_first_not_of("0123456789"), std::string::npos);
+        EXPECT_TRUE(salt == "0" || salt[0] != '0');
+        EXPECT_LT(std::stoll(salt), 2147483647LL);
+    }
+    EXPECT_NE(server::RandomPassword(), server::RandomPassword());
+}
+
+}  // namespace
