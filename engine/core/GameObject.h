@@ -65,6 +65,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool CompareTag(const std::string& t) const { return tag == t; }
+    // Destroy was asked for (it happens at the end of the frame) or is under way.
+    bool destroyRequested() const { return destroyRequested_; }
     bool dontDestroyOnLoad() const;
     Engine& engine() const { return *engine_; }
 
