@@ -1,0 +1,135 @@
+// Nothing acknowledged is lost: the real server binary takes a stream of writes, is killed with
+// SIGKILL in the middle of it, is started again on the same store, and every write it had
+// acknowledged is there.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "game/backend/dto/EditorDTO.h"
+#include "tests/server/ServerTestKit.h"
+
+namespace {
+
+using namespace server_test;
+
+class ChildServer {
+public:
+    ChildServer(const std::string& databaseUrl, const std::string& dir) {
+        const std::string binary = std::string(ORBIT_BINARY_DIR) + "/server/orbit-rush-server";
+        const std::string portFile = dir + "/port.txt";
+        std::filesystem::remove(portFile);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The child: settings through the environment, stdout to a file we read the port from.
+            setenv("ORBIT_SERVER_DATABASE_URL", databaseUrl.c_str(), 1);
+            setenv("ORBIT_SERVER_LISTEN_PORT", "0", 1);
+            setenv("ORBIT_SERVER_HASH_PREFIX", kHashPrefix, 1);
+            setenv("ORBIT_SERVER_ADMIN_KEY", kAdminKey, 1);
+            setenv("ORBIT_SERVER_TOKEN_SECRET", "crash-test-secret-0123456789", 1);
+            setenv("ORBIT_SERVER_ACCESS_LOG", "false", 1);
+            setenv("ORBIT_SERVER_RATE_LIMIT_PER_SECOND", "0", 1);
+            setenv("ORBIT_SERVER_IO_THREADS", "2", 1);
+            if (!freopen(portFile.c_str(), "w", stdout)) _exit(126);
+            const std::string config = dir + "/empty.json";
+            execl(binary.c_str(), binary.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && port_ == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(portFile);
+            std::string line;
+            if (std::getline(in, line)) {
+                const auto colon = line.rfind(':');
+                const auto space = line.find(' ', colon);
+                if (colon != std::string::npos && space != std::string::npos) {
+                    port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1, space - colon - 1)));
+                }
+            }
+        }
+    }
+    ~ChildServer() { Kill(); }
+
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+class CrashReconcile : public testing::TestWithParam<StoreKind> {};
+
+TEST_P(CrashReconcile, AcknowledgedWritesSurviveSigkill) {
+    testing_support::TempDir dir("orbit-crash");
+    std::string url = "sqlite:" + dir.str() + "/server.db";
+    if (GetParam() == StoreKind::Postgres) {
+        ORBIT_REQUIRE_POSTGRES(cluster);
+        url = cluster->NewDatabase();
+    }
+    // Every setting comes from the environment; the file only keeps a developer's
+    // config/server.json from being picked up.
+    std::ofstream(dir.str() + "/empty.json") << "{}";
+
+    std::mutex mutex;
+    std::set<int> acknowledged;
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return acknowledged.size();
+    };
+    std::atomic<bool> stop{false};
+    {
+        ChildServer server(url, dir.str());
+        ASSERT_NE(server.port(), 0) << "the server did not start";
+        std::thread writer([&] {
+            for (int level = 1; level <= 100000 && !stop; ++level) {
+                SaveEditorLevelRequestDTO upload;
+                upload.key = kAdminKey;
+                upload.username = "crash";
+                upload.data.push_back(LevelEditorSaveDTO::From(level, "{\"level\":" + std::to_string(level) + "}"));
+                if (Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)).status == 200) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(level);
+                }
+            }
+        });
+        while (count() < 150) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        server.Kill();  // mid-stream: the writer has requests in flight
+        stop = true;
+        writer.join();
+    }
+
+    ChildServer restarted(url, dir.str());
+    ASSERT_NE(restarted.port(), 0);
+    SaveEditorLevelRequestDTO fetch;
+    fetch.key = kAdminKey;
+    fetch.username = "crash";
+    auto reply = Post(restarted.port(), "adminPanel/getEditorLevels", engine::json::ToJson(fetch));
+    auto levels = engine::json::FromJson<GetEditorLevelResponseDTO>(reply.body);
+    ASSERT_TRUE(levels && levels->success) << reply.body;
+    std::set<int> present;
+    for (const auto& entry : levels->levelArray) present.insert(entry.level);
+    std::size_t lost = 0;
+    for (int level : acknowledged) lost += present.count(level) ? 0 : 1;
+    RecordProperty("acknowledged", static_cast<int>(acknowledged.size()));
+    RecordProperty("present", static_cast<int>(present.size()));
+    EXPECT_GE(acknowledged.size(), 150u);
+    EXPECT_EQ(lost, 0u) << "acknowledged " << acknowledged.size() << ", present " << present.size();
+    // At most the requests in flight at the kill may have landed without an answer.
+    EXPECT_LE(present.size(), acknowledged.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CrashReconcile, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+
+}  // namespace
