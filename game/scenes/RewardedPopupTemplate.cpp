@@ -1,4 +1,7 @@
 // The second-chance offer: a title, a line of text, the watch button and the decline button.
+#include <cmath>
+
+#include "engine/render/Animator.h"
 #include "game/scenes/Palette.h"
 #include "game/scenes/PopupTemplateBuilders.h"
 #include "game/scenes/PopupWidgets.h"
@@ -6,6 +9,25 @@
 #include "game/ui/RewardedPopup.h"
 
 namespace orbit {
+
+namespace {
+
+// The watch button breathes, on real time like every popup animation.
+engine::Animator* AddPulse(engine::GameObject* button) {
+    auto* animator = button->AddComponent<engine::Animator>();
+    animator->useUnscaledTime = true;
+    engine::AnimationClip pulse;
+    pulse.duration = 0.9f;
+    pulse.loop = true;
+    pulse.apply = [](engine::GameObject& go, float t) {
+        const float s = 1.f + 0.06f * std::sin(t * 2.f * 3.14159265f);
+        go.transform()->localScale = {s, s, 1};
+    };
+    animator->AddState(RewardedPopup::kButtonAnimation, std::move(pulse));
+    return animator;
+}
+
+}  // namespace
 
 PopupTemplate MakeRewardedPopupTemplate() {
     return [](engine::Transform* parent) -> Popup* {
@@ -15,8 +37,9 @@ PopupTemplate MakeRewardedPopupTemplate() {
         ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold = true;
         ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200}, "Watch a video to move the bricks\none row back up",
                      48, {0, 160});
-        ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90}, "WATCH", palette::kAccent,
-                           [popup] { popup->OnRewardedButtonClicked(); });
+        engine::Button* watch = ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90},
+                                                   "WATCH", palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });
+        popup->_rewardedButtonAnimator = AddPulse(watch->gameObject());
         ui::MakeTextButton(e, "RewardedCloseButton", root->transform(), {460, 120}, {0, -330}, "NO, THANKS",
                            palette::kBackground, [popup] { popup->OnCloseButtonClicked(); });
         return popup;

@@ -1,9 +1,11 @@
 #include "game/ui/Popup.h"
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/app/ControllerManager.h"
+#include "game/services/AudioController.h"
 
 namespace orbit {
 
@@ -36,7 +38,13 @@ void Popup::Hide(std::function<void()> onComplete) {
 }
 
 void Popup::PlayClickButtonAudio() {
-    LogSkippedCall("AudioController.PlayOneShot(AudioOpen)");
+    ControllerManager* registry = ControllerManager::Instance();
+    AudioController* audio = registry ? registry->AudioController : nullptr;
+    if (!audio) {
+        engine::Log::Warning("Popup " + gameObject()->name + ": no sound controller for the click");
+        return;
+    }
+    audio->PlayOneShot(audio->AudioOpen);
 }
 
 }  // namespace orbit

@@ -1,6 +1,7 @@
 #include "game/ui/RewardedPopup.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/app/ControllerManager.h"
 #include "game/app/tesk/TeskActionExtension.h"
@@ -19,8 +20,10 @@ void RewardedPopup::TakeControllers() {
 void RewardedPopup::Start() {
     TakeControllers();
     if (!_rewardedClicked) _timer = StartRoutine(Timer());
-    // The watch button's pulse comes with the animator; until then the button stands still.
-    LogSkippedCall("Animator.Play(RewardedButtonAnimation)");
+    if (_rewardedButtonAnimator)
+        _rewardedButtonAnimator->Play(kButtonAnimation);
+    else
+        engine::Log::Warning("RewardedPopup: the watch button has no animator");
 }
 
 engine::Routine RewardedPopup::Timer() {

@@ -9,6 +9,10 @@
 #include "engine/routine/Routine.h"
 #include "game/ui/Popup.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace orbit {
 
 class AdvertisementController;
@@ -19,7 +23,8 @@ public:
     static constexpr double kOfferSeconds = 5.0;
     static constexpr const char* kButtonAnimation = "RewardedButtonAnimation";
 
-    std::function<void()> _onRewardedWatched;  // set by the popup manager before it opens
+    std::function<void()> _onRewardedWatched;     // set by the popup manager before it opens
+    engine::Animator* _rewardedButtonAnimator = nullptr;  // the watch button's, set by the template
 
     void Start() override;
     void OnDestroy() override;

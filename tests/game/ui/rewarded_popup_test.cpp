@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/app/ControllerManager.h"
@@ -63,6 +64,9 @@ TEST_F(RewardedPopupFixture, LeftAloneForFiveSecondsItTurnsIntoTheFailedPopupAnd
     Boot(true);
     Open();
     ASSERT_EQ(Active(), "RewardedPopup");
+    auto* pulse = game.engine().Find("RewardedWatchButton")->GetComponent<engine::Animator>();
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->IsInState("RewardedButtonAnimation"));
     game.Seconds(4.8);
     EXPECT_EQ(Active(), "RewardedPopup");
     game.Seconds(0.3);
