@@ -32,6 +32,7 @@ struct TextDraw {
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = true;
+    float markupScale = 1;  // pixels for one unit of a <size=N> tag
 };
 
 // A picture file by name, stretched over a quad (corners bottom-left, bottom-right, top-right,

@@ -91,6 +91,7 @@ void PaintText(DrawList& draw, const Text& text, const UiNode& node) {
     t.origin = {std::min(a.x, b.x), std::min(a.y, b.y)};
     t.boxSize = {std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     t.wrap = text.wrap;
+    t.markupScale = node.toScreen.ScaleY();
     const int anchor = static_cast<int>(text.alignment);
     static constexpr TextAlign kAlign[3] = {TextAlign::Left, TextAlign::Center, TextAlign::Right};
     static constexpr TextVAlign kVAlign[3] = {TextVAlign::Top, TextVAlign::Middle, TextVAlign::Bottom};

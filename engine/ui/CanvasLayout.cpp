@@ -20,6 +20,17 @@ void FindRootCanvases(GameObject* object, std::vector<Canvas*>& out) {
     for (Transform* child : object->transform()->children()) FindRootCanvases(child->gameObject(), out);
 }
 
+// Every rectangle below `root`, parents before children, with its anchored position now.
+void CollectRects(Transform* root, std::vector<std::pair<RectTransform*, Vec2>>& out) {
+    for (Transform* child : root->children()) {
+        if (child->IsRect()) {
+            auto* r = static_cast<RectTransform*>(child);
+            out.emplace_back(r, r->anchoredPosition());
+        }
+        CollectRects(child, out);
+    }
+}
+
 void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiNode&)>& visit) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
@@ -48,7 +59,16 @@ float FitCanvasToScreen(Canvas& canvas, Vec2 screen) {
     if (!(canvas.scaleFactor > 0)) canvas.scaleFactor = 1;
     if (canvas.transform()->IsRect()) {
         auto* rect = static_cast<RectTransform*>(canvas.transform());
-        rect->sizeDelta = {screen.x / canvas.scaleFactor, screen.y / canvas.scaleFactor};
+        const Vec2 size{screen.x / canvas.scaleFactor, screen.y / canvas.scaleFactor};
+        if (rect->sizeDelta != size) {
+            // Positions are kept relative to the parent's pivot, so a new screen size would leave
+            // everything where it was: hold each object's anchored position across the change, so
+            // what is anchored to an edge stays on that edge.
+            std::vector<std::pair<RectTransform*, Vec2>> anchored;
+            CollectRects(rect, anchored);
+            rect->sizeDelta = size;
+            for (auto& [r, p] : anchored) r->SetAnchoredPosition(p);
+        }
     }
     return canvas.scaleFactor;
 }

@@ -1,0 +1,368 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/log/Log.h"
+#include "engine/render/RichText.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Labels not drawn for this many frames give their texture back.
+constexpr long kTextIdleFrames = 90;
+constexpr std::size_t kMostCachedTexts = 2048;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video driver: ") + SDL_GetError());
+    if (TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(std::string("the font library did not start: ") + TTF_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG);
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->boldPath_ = options.boldFont.empty() ? kDejaVuBold : options.boldFont;
+    r->regularPath_ = options.regularFont.empty() ? kDejaVuRegular : options.regularFont;
+    if (!std::filesystem::exists(r->regularPath_)) r->regularPath_ = r->boldPath_;
+    if (!std::filesystem::exists(r->boldPath_)) {
+        const std::string missing = r->boldPath_;
+        r.reset();
+        return fail("font not found: " + missing + " (install fonts-dejavu-core)");
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (!r->window_) {
+        r.reset();
+        return fail(std::string("the window did not open: ") + SDL_GetError());
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        r.reset();
+        return fail(std::string("no renderer for the window: ") + SDL_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    r->requestedW_ = options.width;
+    r->requestedH_ = options.height;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r->renderer_, &info) == 0)
+        Log::Info(std::string("Renderer: SDL ") + info.name + " on " + SDL_GetCurrentVideoDriver());
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [path, t] : pictures_)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlRenderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::Resize(int w, int h) {
+    if (w <= 0 || h <= 0 || (w == requestedW_ && h == requestedH_)) return;
+    requestedW_ = w;
+    requestedH_ = h;
+    SDL_SetWindowSize(window_, w, h);
+}
+
+bool SdlRenderer::EnsureTarget() {
+    const int w = width(), h = height();
+    if (target_ && w == targetW_ && h == targetH_) return true;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    targetW_ = w;
+    targetH_ = h;
+    frameReady_ = false;
+    return target_ != nullptr;
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    currentStats_ = {};
+    const auto start = Clock::now();
+    ++frame_;
+    inFrame_ = true;
+    if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    currentStats_.submitMilliseconds += Since(start);
+}
+
+void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
+    if (indices.empty() || vertices.empty()) return;
+    const auto start = Clock::now();
+    const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    xy_.resize(vertices.size() * 2);
+    rgba_.resize(vertices.size() * 4);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        xy_[2 * i] = v.position.x;
+        xy_[2 * i + 1] = h - v.position.y;  // our y grows upwards, SDL's downwards
+        rgba_[4 * i] = Byte(v.color.r);
+        rgba_[4 * i + 1] = Byte(v.color.g);
+        rgba_[4 * i + 2] = Byte(v.color.b);
+        rgba_[4 * i + 3] = Byte(v.color.a);
+    }
+    SDL_RenderGeometryRaw(renderer_, nullptr, xy_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
+                          static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()),
+                          sizeof(int));
+    ++currentStats_.drawCalls;
+    currentStats_.triangles += static_cast<int>(indices.size() / 3);
+    currentStats_.vertices += static_cast<int>(vertices.size());
+    currentStats_.submitMilliseconds += Since(start);
+}
+
+TTF_Font* SdlRenderer::Font(int pixels, bool bold, bool italic) {
+    pixels = std::clamp(pixels, 4, 400);
+    const auto key = std::make_tuple(pixels, bold, italic);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels);
+    if (!f) {
+        Log::Error(std::string("Font did not open: ") + TTF_GetError());
+    } else {
+        if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
+    const int px = static_cast<int>(std::lround(t.pixelSize));
+    const SDL_Color white{255, 255, 255, 255};
+    if (!HasRichText(t.text)) {
+        TTF_Font* font = Font(px, t.bold, false);
+        if (!font) return nullptr;
+        int tw = 0, th = 0;
+        TTF_SizeUTF8(font, t.text.c_str(), &tw, &th);
+        const bool multiline = t.text.find('\n') != std::string::npos;
+        const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
+        if (!multiline && (wrap == 0 || tw <= wrap)) return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+        TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_CENTER);
+        return TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(wrap));
+    }
+    // Marked-up text: each run in its own font and colour, lines broken at '\n'.
+    struct Piece {
+        SDL_Surface* surface;
+        int line;
+    };
+    std::vector<Piece> pieces;
+    std::vector<int> lineW(1, 0), lineH(1, 0);
+    const SDL_Color base{Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), 255};
+    for (const TextRun& run : ParseRichText(t.text)) {
+        const int size = run.size > 0 ? static_cast<int>(std::lround(run.size * t.markupScale)) : px;
+        TTF_Font* font = Font(size, t.bold || run.bold, run.italic);
+        if (!font) continue;
+        SDL_Color c = base;
+        if (run.color) c = {Byte(run.color->r), Byte(run.color->g), Byte(run.color->b), Byte(run.color->a)};
+        std::size_t from = 0;
+        while (from <= run.text.size()) {
+            const std::size_t nl = run.text.find('\n', from);
+            const std::string part = run.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+            if (!part.empty()) {
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, part.c_str(), c)) {
+                    pieces.push_back({s, static_cast<int>(lineW.size()) - 1});
+                    lineW.back() += s->w;
+                    lineH.back() = std::max(lineH.back(), s->h);
+                }
+            } else {
+                lineH.back() = std::max(lineH.back(), TTF_FontHeight(font));
+            }
+            if (nl == std::string::npos) break;
+            lineW.push_back(0);
+            lineH.push_back(0);
+            from = nl + 1;
+        }
+    }
+    int totalW = 1, totalH = 0;
+    for (std::size_t i = 0; i < lineW.size(); ++i) {
+        totalW = std::max(totalW, lineW[i]);
+        totalH += lineH[i];
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, totalW, std::max(totalH, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out) {
+        SDL_FillRect(out, nullptr, 0);
+        std::vector<int> x(lineW.size()), y(lineW.size(), 0);
+        for (std::size_t i = 0; i < lineW.size(); ++i) {
+            x[i] = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? totalW - lineW[i] : (totalW - lineW[i]) / 2;
+            if (i > 0) y[i] = y[i - 1] + lineH[i - 1];
+        }
+        for (const Piece& p : pieces) {
+            const auto line = static_cast<std::size_t>(p.line);
+            SDL_Rect dst{x[line], y[line] + (lineH[line] - p.surface->h), p.surface->w, p.surface->h};
+            SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(p.surface, nullptr, out, &dst);
+            x[line] += p.surface->w;
+        }
+    }
+    for (const Piece& p : pieces) SDL_FreeSurface(p.surface);
+    return out;
+}
+
+void SdlRenderer::DrawText(const TextDraw& t) {
+    if (t.text.empty() || t.pixelSize < 1) return;
+    const auto start = Clock::now();
+    const bool rich = HasRichText(t.text);
+    const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
+    std::string key = t.text;
+    key += '\x1f';
+    key += std::to_string(std::lround(t.pixelSize)) + (t.bold ? "b" : "r") + std::to_string(wrap) +
+           static_cast<char>('0' + static_cast<int>(t.align));
+    if (rich)
+        key += std::to_string(Byte(t.color.r)) + "," + std::to_string(Byte(t.color.g)) + "," +
+               std::to_string(Byte(t.color.b)) + "," + std::to_string(std::lround(t.markupScale * 100));
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        SDL_Surface* surface = RenderLabel(t);
+        if (!surface) return;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        const int w = surface->w, h = surface->h;
+        SDL_FreeSurface(surface);
+        if (!texture) return;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = texts_.emplace(key, CachedText{texture, w, h, frame_}).first;
+    }
+    CachedText& c = it->second;
+    c.lastFrame = frame_;
+    if (rich)
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(c.texture, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
+    SDL_SetTextureAlphaMod(c.texture, Byte(t.color.a));
+
+    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);  // top of the box, SDL's way up
+    if (t.align == TextAlign::Center) x += (t.boxSize.x - static_cast<float>(c.w)) * 0.5f;
+    if (t.align == TextAlign::Right) x += t.boxSize.x - static_cast<float>(c.w);
+    if (t.valign == TextVAlign::Middle) yTop += (t.boxSize.y - static_cast<float>(c.h)) * 0.5f;
+    if (t.valign == TextVAlign::Bottom) yTop += t.boxSize.y - static_cast<float>(c.h);
+    const SDL_FRect dst{std::round(x), std::round(yTop), static_cast<float>(c.w), static_cast<float>(c.h)};
+    SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+    ++currentStats_.drawCalls;
+    ++currentStats_.texts;
+    currentStats_.triangles += 2;
+    currentStats_.submitMilliseconds += Since(start);
+}
+
+SDL_Texture* SdlRenderer::Picture(const std::string& path) {
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return it->second;
+    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    if (!t) Log::Warning("Picture '" + path + "' did not load: " + IMG_GetError());
+    pictures_[path] = t;
+    return t;
+}
+
+void SdlRenderer::DrawImage(const ImageDraw& image) {
+    const auto start = Clock::now();
+    SDL_Texture* texture = Picture(image.image);
+    const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    SDL_Vertex v[4];
+    static constexpr float kUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const SDL_Color c{Byte(image.color.r), Byte(image.color.g), Byte(image.color.b), Byte(image.color.a)};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {{image.corners[i].x, h - image.corners[i].y}, c, {kUv[i][0], kUv[i][1]}};
+    static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, kIdx, 6);  // a missing picture shows as its colour
+    ++currentStats_.drawCalls;
+    ++currentStats_.images;
+    currentStats_.triangles += 2;
+    currentStats_.submitMilliseconds += Since(start);
+}
+
+void SdlRenderer::EndFrame() {
+    const auto start = Clock::now();
+    if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        frameReady_ = true;
+    }
+    SDL_RenderPresent(renderer_);
+    inFrame_ = false;
+    // Labels that went away give their textures back.
+    if (texts_.size() > 64) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (frame_ - it->second.lastFrame > kTextIdleFrames || texts_.size() > kMostCachedTexts) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    currentStats_.submitMilliseconds += Since(start);
+    lastStats_ = currentStats_;
+}
+
+bool SdlRenderer::Screenshot(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!target_ || !frameReady_) return fail("no frame has been drawn yet");
+    if (inFrame_) return fail("a frame is being drawn");
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return fail(SDL_GetError());
+    SDL_SetRenderTarget(renderer_, target_);
+    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) {
+        SDL_FreeSurface(shot);
+        return fail(std::string("the frame could not be read: ") + SDL_GetError());
+    }
+    const int saved = IMG_SavePNG(shot, path.c_str());
+    SDL_FreeSurface(shot);
+    if (saved != 0) return fail("the PNG could not be written to '" + path + "': " + IMG_GetError());
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The window back end on SDL2: coloured triangles through SDL_RenderGeometry, text through
+// SDL2_ttf (rendered once per distinct label and kept while it is in use), pictures through
+// SDL2_image. Every frame is drawn into an off-screen target first and then shown, so the last
+// finished frame can always be saved as a PNG.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+struct SdlRendererOptions {
+    std::string title = "Game";
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;  // no window on screen (tests); drawing still happens
+    // Fonts: bold and regular. Empty = DejaVu Sans from the system's fonts.
+    std::string boldFont;
+    std::string regularFont;
+};
+
+class SdlRenderer : public Renderer {
+public:
+    // Opens the window; null, with the reason, when no video driver starts.
+    static std::unique_ptr<SdlRenderer> Create(const SdlRendererOptions& options, std::string* error);
+    ~SdlRenderer() override;
+
+    const char* name() const override { return "sdl"; }
+    int width() const override;
+    int height() const override;
+    void Resize(int w, int h) override;
+
+    void BeginFrame(Color clear) override;
+    void DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
+    void DrawText(const TextDraw& text) override;
+    void DrawImage(const ImageDraw& image) override;
+    void EndFrame() override;
+    bool Screenshot(const std::string& path, std::string* error) override;
+
+    SDL_Window* window() const { return window_; }
+    int cachedTexts() const { return static_cast<int>(texts_.size()); }
+
+private:
+    SdlRenderer() = default;
+    bool EnsureTarget();
+    TTF_Font* Font(int pixels, bool bold, bool italic);
+    SDL_Surface* RenderLabel(const TextDraw& text);
+    SDL_Texture* Picture(const std::string& path);
+
+    struct CachedText {
+        SDL_Texture* texture;
+        int w, h;
+        long lastFrame;
+    };
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    int requestedW_ = 0, requestedH_ = 0;
+    bool frameReady_ = false;
+    bool inFrame_ = false;
+    long frame_ = 0;
+    std::string boldPath_, regularPath_;
+    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
+    std::map<std::string, CachedText> texts_;
+    std::map<std::string, SDL_Texture*> pictures_;  // null = failed to load, not tried again
+    std::vector<float> xy_;
+    std::vector<unsigned char> rgba_;
+};
+
+}  // namespace engine
