@@ -12,10 +12,12 @@ PopupTemplate MakeRateUsPopupTemplate() {
         engine::Engine& e = parent->gameObject()->engine();
         engine::GameObject* root = ui::MakePopupPanel(e, "RateUsPopup", parent, {900, 1000});
         auto* popup = root->AddComponent<RateUsPopup>();
-        ui::MakeText(e, "RateUsTitle", root->transform(), {800, 140}, "ENJOYING THE GAME?", 76, {0, 360})->bold = true;
-        ui::MakeText(e, "RateUsMessage", root->transform(), {800, 160}, "Tell us with a rating", 48, {0, 200});
-        ui::MakeTextButton(e, "RateUsLikeButton", root->transform(), {360, 160}, {-200, -20}, "YES!", palette::kAccent,
-                           [popup] { popup->OnLikeButtonClicked(); });
+        ui::MakeText(e, "RateUsTitle", root->transform(), {800, 140}, "ENJOYING THE GAME?", 76, {0, 360})
+            ->bold = true;
+        ui::MakeText(e, "RateUsMessage", root->transform(), {800, 160}, "Tell us with a rating", 48,
+                     {0, 200});
+        ui::MakeTextButton(e, "RateUsLikeButton", root->transform(), {360, 160}, {-200, -20}, "YES!",
+                           palette::kAccent, [popup] { popup->OnLikeButtonClicked(); });
         ui::MakeTextButton(e, "RateUsDislikeButton", root->transform(), {360, 160}, {200, -20}, "NOT REALLY",
                            palette::kBackground, [popup] { popup->OnDislikeButtonClicked(); });
         ui::MakeTextButton(e, "RateUsLaterButton", root->transform(), {460, 120}, {0, -300}, "LATER",

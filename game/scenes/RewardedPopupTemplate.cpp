@@ -34,11 +34,13 @@ PopupTemplate MakeRewardedPopupTemplate() {
         engine::Engine& e = parent->gameObject()->engine();
         engine::GameObject* root = ui::MakePopupPanel(e, "RewardedPopup", parent, {900, 1000});
         auto* popup = root->AddComponent<RewardedPopup>();
-        ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold = true;
-        ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200}, "Watch a video to move the bricks\none row back up",
-                     48, {0, 160});
-        engine::Button* watch = ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90},
-                                                   "WATCH", palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });
+        ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold =
+            true;
+        ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200},
+                     "Watch a video to move the bricks\none row back up", 48, {0, 160});
+        engine::Button* watch =
+            ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90}, "WATCH",
+                               palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });
         popup->_rewardedButtonAnimator = AddPulse(watch->gameObject());
         ui::MakeTextButton(e, "RewardedCloseButton", root->transform(), {460, 120}, {0, -330}, "NO, THANKS",
                            palette::kBackground, [popup] { popup->OnCloseButtonClicked(); });

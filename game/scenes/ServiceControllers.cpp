@@ -48,7 +48,8 @@ void AddAdvertising(engine::GameObject& registryObject, ControllerManager& regis
 
 }  // namespace
 
-void AddServiceControllers(engine::Engine& e, engine::GameObject& registryObject, ControllerManager& registry) {
+void AddServiceControllers(engine::Engine& e, engine::GameObject& registryObject,
+                           ControllerManager& registry) {
     AddAudio(e, registryObject, registry);
     AddAdvertising(registryObject, registry);
 }

@@ -72,11 +72,14 @@ void AdvertisementController::ShowRewardedVideo() {
 
 bool AdvertisementController::IsInterstitialVideoLoaded() {
     const bool ready = AdService && AdService->IsInterstitialReady();
-    engine::Log::Info(std::string("AdvertisementController IsInterstitialVideoLoaded: ") + (ready ? "true" : "false"));
+    engine::Log::Info(std::string("AdvertisementController IsInterstitialVideoLoaded: ") +
+                      (ready ? "true" : "false"));
     return ready;
 }
 
-bool AdvertisementController::IsRewardedVideoLoaded() { return AdService && AdService->IsRewardedVideoReady(); }
+bool AdvertisementController::IsRewardedVideoLoaded() {
+    return AdService && AdService->IsRewardedVideoReady();
+}
 
 void AdvertisementController::HideBanner() {
     engine::Log::Info("HideBanner");
@@ -162,7 +165,9 @@ void AdvertisementController::OnVideoFail(const std::string& errorMessage) {
     if (!_rewardedRetry.IsRunning()) _rewardedRetry = StartRoutine(RetryRewardedVideoLater());
 }
 
-void AdvertisementController::OnVideoShow() { engine::Log::Info("OnVideoShow"); }
+void AdvertisementController::OnVideoShow() {
+    engine::Log::Info("OnVideoShow");
+}
 
 void AdvertisementController::OnVideoDismiss() {
     engine::Log::Info("OnVideoDismiss");

@@ -42,9 +42,13 @@ void AudioController::PlayLaser() {
     if (Throttle(_lastLaserHitTime, kLaserGap)) PlayOneShot(AudioLaser, kLaserVolume);
 }
 
-void AudioController::PlayWin() { PlayOneShot(AudioWin, kJingleVolume); }
+void AudioController::PlayWin() {
+    PlayOneShot(AudioWin, kJingleVolume);
+}
 
-void AudioController::PlayFail() { PlayOneShot(AudioFail, kJingleVolume); }
+void AudioController::PlayFail() {
+    PlayOneShot(AudioFail, kJingleVolume);
+}
 
 void AudioController::PlayOneShot(const engine::AudioClipPtr& clip, float volume) {
     if (!UIAudioSource) {

@@ -37,10 +37,12 @@ GameSounds SynthesiseGameSounds() {
     namespace synth = engine::synth;
     GameSounds s;
     // A short bright tick: many of them in a row must not tire the ear.
-    s.brickHit = synth::Tone(GameSounds::kBrickHit, 1046.5f, 0.05f, 0.45f, Wave::Triangle, {0.001f, 0.02f, 0.3f, 0.025f});
+    s.brickHit = synth::Tone(GameSounds::kBrickHit, 1046.5f, 0.05f, 0.45f, Wave::Triangle,
+                             {0.001f, 0.02f, 0.3f, 0.025f});
     s.brickExplode = synth::NoiseBurst(GameSounds::kBrickExplode, 0.25f, 0.35f, {0.002f, 0.08f, 0.3f, 0.12f});
     // A falling zap.
-    s.laser = synth::Sweep(GameSounds::kLaser, 1800.f, 320.f, 0.18f, 0.4f, Wave::Saw, {0.002f, 0.04f, 0.6f, 0.08f});
+    s.laser =
+        synth::Sweep(GameSounds::kLaser, 1800.f, 320.f, 0.18f, 0.4f, Wave::Saw, {0.002f, 0.04f, 0.6f, 0.08f});
     s.open = synth::Tone(GameSounds::kOpen, 1318.5f, 0.045f, 0.4f, Wave::Sine, {0.001f, 0.015f, 0.4f, 0.02f});
 
     const Envelope pluck{0.004f, 0.08f, 0.5f, 0.12f};
@@ -52,8 +54,9 @@ GameSounds SynthesiseGameSounds() {
     // Falling minor steps that sag at the end.
     Note last = NoteAt(0.44f, 0.55f, 60, 0.5f, Wave::Triangle, pluck);
     last.toHz = Pitch(58);
-    s.fail = synth::Sequence(GameSounds::kFail, {NoteAt(0.00f, 0.20f, 67, 0.5f, Wave::Triangle, pluck),
-                                                 NoteAt(0.22f, 0.20f, 63, 0.5f, Wave::Triangle, pluck), last});
+    s.fail =
+        synth::Sequence(GameSounds::kFail, {NoteAt(0.00f, 0.20f, 67, 0.5f, Wave::Triangle, pluck),
+                                            NoteAt(0.22f, 0.20f, 63, 0.5f, Wave::Triangle, pluck), last});
 
     // A calm four-second loop for the loading screen, which the menu fades out.
     const Envelope pad{0.05f, 0.3f, 0.6f, 0.3f};

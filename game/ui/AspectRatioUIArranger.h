@@ -10,7 +10,8 @@ namespace orbit {
 class AspectRatioUIArranger : public engine::Component {
 public:
     AspectRatioUIArranger() = default;
-    AspectRatioUIArranger(float minAspectRatio, engine::Vec2 offset) : MinAspectRatio(minAspectRatio), Offset(offset) {}
+    AspectRatioUIArranger(float minAspectRatio, engine::Vec2 offset)
+        : MinAspectRatio(minAspectRatio), Offset(offset) {}
 
     float MinAspectRatio = 0;  // moves only when width / height is below this
     engine::Vec2 Offset;       // canvas units, added to the anchored position

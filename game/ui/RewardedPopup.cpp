@@ -46,7 +46,8 @@ void RewardedPopup::OnRewardedButtonClicked() {
     }
     _subscribedTo = _advertisementController;
     _closedToken = _advertisementController->OnRewardedAdClosed.Subscribe([this] { OnRewaredClosed(); });
-    _rewardedToken = _advertisementController->OnRewardedAdRewarded.Subscribe([this] { OnRewaredRewarded(); });
+    _rewardedToken =
+        _advertisementController->OnRewardedAdRewarded.Subscribe([this] { OnRewaredRewarded(); });
     // With nothing ready this does nothing more: the offer then waits for the close button.
     _advertisementController->ShowRewardedVideo();
 }

@@ -23,7 +23,7 @@ public:
     static constexpr double kOfferSeconds = 5.0;
     static constexpr const char* kButtonAnimation = "RewardedButtonAnimation";
 
-    std::function<void()> _onRewardedWatched;     // set by the popup manager before it opens
+    std::function<void()> _onRewardedWatched;             // set by the popup manager before it opens
     engine::Animator* _rewardedButtonAnimator = nullptr;  // the watch button's, set by the template
 
     void Start() override;

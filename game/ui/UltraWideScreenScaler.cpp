@@ -23,8 +23,8 @@ void UltraWideScreenScaler::Start() {
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         canvas->scaleFactor = CanvasScaler->ScaleFor(w, h);
         if (canvasObject->transform()->IsRect() && canvas->scaleFactor > 0)
-            static_cast<engine::RectTransform*>(canvasObject->transform())->sizeDelta = {w / canvas->scaleFactor,
-                                                                                          h / canvas->scaleFactor};
+            static_cast<engine::RectTransform*>(canvasObject->transform())->sizeDelta = {
+                w / canvas->scaleFactor, h / canvas->scaleFactor};
     }
 }
 

@@ -29,6 +29,8 @@ bool ZentraUtil::IsUltraWideRatio(float aspectRatio) {
     return static_cast<double>(FoldToShortOverLong(aspectRatio)) < kUltraWideLimit;
 }
 
-bool ZentraUtil::IsUltraWide() { return IsUltraWideRatio(AspectRatio()); }
+bool ZentraUtil::IsUltraWide() {
+    return IsUltraWideRatio(AspectRatio());
+}
 
 }  // namespace orbit

@@ -25,7 +25,9 @@ void Call(const F& callback, Args&&... args) {
     if (callback) callback(std::forward<Args>(args)...);
 }
 
-engine::RectTransform* Rect(engine::GameObject* go) { return static_cast<engine::RectTransform*>(go->transform()); }
+engine::RectTransform* Rect(engine::GameObject* go) {
+    return static_cast<engine::RectTransform*>(go->transform());
+}
 
 engine::Text* AddText(engine::Engine& e, const char* name, engine::Transform* parent, const std::string& text,
                       int fontSize, engine::Vec2 position, engine::Vec2 size) {
@@ -51,7 +53,9 @@ void SandboxAdMediation::Awake() {
     _random.seed(options.seed != 0 ? options.seed : std::random_device{}());
 }
 
-double SandboxAdMediation::Now() const { return gameObject()->engine().time.realtimeSinceStartup; }
+double SandboxAdMediation::Now() const {
+    return gameObject()->engine().time.realtimeSinceStartup;
+}
 
 void SandboxAdMediation::RequestLoad(Slot& slot) {
     ++slot.loadRequests;
@@ -68,7 +72,8 @@ void SandboxAdMediation::FinishLoad(Slot& slot) {
         return;
     }
     slot.ready = true;
-    const std::string network = kNetworks[std::uniform_int_distribution<std::size_t>(0, kNetworks.size() - 1)(_random)];
+    const std::string network =
+        kNetworks[std::uniform_int_distribution<std::size_t>(0, kNetworks.size() - 1)(_random)];
     const double ecpm = std::uniform_real_distribution<double>(0.5, 15.0)(_random);
     Call(slot.rewarded ? _callbacks.onVideoReady : _callbacks.onInterstitialReady, network, ecpm);
 }
@@ -93,8 +98,8 @@ void SandboxAdMediation::Show(Slot& slot) {
         return;
     }
     if (!slot.ready) {
-        engine::Log::Info(std::string("Ad sandbox: no ") + (slot.rewarded ? "rewarded video" : "interstitial") +
-                          " ready; show ignored");
+        engine::Log::Info(std::string("Ad sandbox: no ") +
+                          (slot.rewarded ? "rewarded video" : "interstitial") + " ready; show ignored");
         return;
     }
     slot.ready = false;

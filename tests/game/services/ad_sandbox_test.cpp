@@ -108,7 +108,8 @@ TEST_P(SandboxShow, CallsBackInTheDocumentedOrder) {
     EXPECT_EQ(e.Find(SandboxAdMediation::kPanelName), nullptr) << "the placeholder goes at once";
     e.Tick(0.01);
     EXPECT_EQ(calls, c.expected) << "nothing arrives after the dismissal";
-    EXPECT_FALSE(c.rewarded ? ads->IsRewardedVideoReady() : ads->IsInterstitialReady()) << "a shown ad is used up";
+    EXPECT_FALSE(c.rewarded ? ads->IsRewardedVideoReady() : ads->IsInterstitialReady())
+        << "a shown ad is used up";
 }
 
 INSTANTIATE_TEST_SUITE_P(

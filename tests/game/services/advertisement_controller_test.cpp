@@ -14,8 +14,8 @@
 #include "game/services/AdServiceBinding.h"
 #include "game/services/AdvertisementController.h"
 #include "platform/ads/SandboxAdMediation.h"
-#include "tests/support/game/HeadlessGame.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/game/HeadlessGame.h"
 
 using namespace orbit;
 using platform::SandboxAdMediation;
@@ -129,10 +129,11 @@ TEST_P(RewardedFlow, TheRewardComesBeforeTheClosureOrNotAtAll) {
     EXPECT_TRUE(ads->IsRewardedVideoLoaded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, RewardedFlow,
-                         ::testing::Values(RewardedCase{"WatchedToTheEnd", 5.2, {"rewarded", "rewarded-closed"}},
-                                           RewardedCase{"ClosedEarly", 2, {"rewarded-closed"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ads, RewardedFlow,
+    ::testing::Values(RewardedCase{"WatchedToTheEnd", 5.2, {"rewarded", "rewarded-closed"}},
+                      RewardedCase{"ClosedEarly", 2, {"rewarded-closed"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdControllerFixture, AnInterstitialOpensClosesAndIsReplaced) {
     Seconds(1.1);

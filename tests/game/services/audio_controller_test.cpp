@@ -38,7 +38,8 @@ struct AudioFixture : ::testing::Test {
         audio->AudioFail = sounds.fail;
         audio->AudioOpen = sounds.open;
         audio->UIAudioSource = e.CreateGameObject("UI", go->transform())->AddComponent<engine::AudioSource>();
-        audio->MusicAudioSource = e.CreateGameObject("Music", go->transform())->AddComponent<engine::AudioSource>();
+        audio->MusicAudioSource =
+            e.CreateGameObject("Music", go->transform())->AddComponent<engine::AudioSource>();
         audio->MusicAudioSource->clip = sounds.music;
         audio->MusicAudioSource->loop = true;
         e.Tick(0.5);  // well past start-up
@@ -117,9 +118,9 @@ TEST_F(AudioFixture, EachSoundPlaysAtItsVolumeAndNoneCutsAnother) {
     audio->PlayBrickExplode();
     const auto& started = mixer().started();
     ASSERT_EQ(started.size(), 6u);
-    const std::pair<const char*, float> expected[] = {{GameSounds::kBrickHit, 1.f}, {GameSounds::kLaser, 0.15f},
-                                                      {GameSounds::kWin, 0.5f},     {GameSounds::kFail, 0.5f},
-                                                      {GameSounds::kOpen, 1.f},     {GameSounds::kOpen, 0.3f}};
+    const std::pair<const char*, float> expected[] = {
+        {GameSounds::kBrickHit, 1.f}, {GameSounds::kLaser, 0.15f}, {GameSounds::kWin, 0.5f},
+        {GameSounds::kFail, 0.5f},    {GameSounds::kOpen, 1.f},    {GameSounds::kOpen, 0.3f}};
     for (std::size_t i = 0; i < started.size(); ++i) {
         EXPECT_EQ(started[i].clip, expected[i].first);
         EXPECT_FLOAT_EQ(started[i].volume, expected[i].second) << started[i].clip;
@@ -151,7 +152,8 @@ TEST_F(AudioFixture, StopMusicFadesOverTwoSecondsOfGameTime) {
     EXPECT_FLOAT_EQ(audio->MusicAudioSource->volume, 0.8f) << "game time stands still at scale 0";
     e.time.timeScale = 1;
     e.AdvanceSeconds(1, 0.01);
-    EXPECT_NEAR(audio->MusicAudioSource->volume, 0.8f * 0.25f, 0.01f) << "ease-out quadratic: 3/4 done at half time";
+    EXPECT_NEAR(audio->MusicAudioSource->volume, 0.8f * 0.25f, 0.01f)
+        << "ease-out quadratic: 3/4 done at half time";
     e.AdvanceSeconds(1.1, 0.01);
     EXPECT_EQ(audio->MusicAudioSource->volume, 0.f);
     EXPECT_FLOAT_EQ(mixer().AudibleVolume(VoiceOf(0)), 0.f);
@@ -167,8 +169,8 @@ TEST(AudioInTheGame, TheRegistryPlaysMusicFromStartUpAndPopupButtonsClick) {
     engine::NullAudioBackend& mixer = Mixer(game.engine());
     EXPECT_EQ(mixer.CountStarted(GameSounds::kMusic), 1);
     EXPECT_TRUE(audio->MusicAudioSource->isPlaying());
-    for (const auto& clip : {audio->AudioBrickHit, audio->AudioBrickExplode, audio->AudioLaser, audio->AudioFail,
-                             audio->AudioWin, audio->AudioOpen}) {
+    for (const auto& clip : {audio->AudioBrickHit, audio->AudioBrickExplode, audio->AudioLaser,
+                             audio->AudioFail, audio->AudioWin, audio->AudioOpen}) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->samples.size(), 0u) << clip->name;
     }

@@ -35,7 +35,8 @@ TEST_P(RateUsButtons, EveryButtonGoesOnToTheGameAndOnlyAnAnswerIsKept) {
     ASSERT_TRUE(game.RunUntilScene("GameplayScene"));
     EXPECT_EQ(game.app().store()->HasKey("IsGameRated"), GetParam().rated);
     EXPECT_EQ(game.app().store()->GetInt("IsGameRated"), GetParam().rated ? 1 : 0);
-    EXPECT_FALSE(ControllerManager::Instance()->PopupController->IsPopupActive()) << "the scene change closed it";
+    EXPECT_FALSE(ControllerManager::Instance()->PopupController->IsPopupActive())
+        << "the scene change closed it";
     EXPECT_FALSE(completed) << "the completion is kept, not invoked";
 
     // The answer survives a restart of the device's game.
@@ -47,6 +48,7 @@ TEST_P(RateUsButtons, EveryButtonGoesOnToTheGameAndOnlyAnAnswerIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RateUsButtons,
-                         ::testing::Values(RateUsCase{"RateUsLikeButton", true}, RateUsCase{"RateUsDislikeButton", true},
+                         ::testing::Values(RateUsCase{"RateUsLikeButton", true},
+                                           RateUsCase{"RateUsDislikeButton", true},
                                            RateUsCase{"RateUsLaterButton", false}),
                          [](const auto& info) { return std::string(info.param.button); });

@@ -35,7 +35,8 @@ struct RewardedPopupFixture : ::testing::Test {
         service = registry->gameObject()->GetComponent<SandboxAdMediation>();
         // A plain stand-in, so the test sees exactly when the failed popup is asked for.
         popups->LevelFailedPopup = [](engine::Transform* parent) -> Popup* {
-            engine::GameObject* go = parent->gameObject()->engine().CreateUIObject("TestLevelFailedPopup", parent);
+            engine::GameObject* go =
+                parent->gameObject()->engine().CreateUIObject("TestLevelFailedPopup", parent);
             go->AddComponent<engine::CanvasGroup>();
             return go->AddComponent<LevelEndPopup>();
         };
@@ -51,7 +52,9 @@ struct RewardedPopupFixture : ::testing::Test {
         popups->ShowRewardedPopup([this] { ++revives; });
         game.app().Frame();  // its first frame: controllers taken, timer started
     }
-    std::string Active() const { return popups->activePopup() ? popups->activePopup()->gameObject()->name : ""; }
+    std::string Active() const {
+        return popups->activePopup() ? popups->activePopup()->gameObject()->name : "";
+    }
     bool Click(const std::string& name) {
         engine::GameObject* go = game.engine().Find(name);
         return go && go->GetComponent<engine::Button>()->Click();

@@ -22,7 +22,9 @@ struct ScreenFixture : ::testing::Test {
         e.screen.width = w;
         e.screen.height = h;
     }
-    engine::RectTransform* Rect(engine::GameObject* go) { return static_cast<engine::RectTransform*>(go->transform()); }
+    engine::RectTransform* Rect(engine::GameObject* go) {
+        return static_cast<engine::RectTransform*>(go->transform());
+    }
 };
 
 struct UltraWideCase {
@@ -74,7 +76,8 @@ TEST_F(ScreenFixture, AScreenWithoutASizeIsNotCachedAndNotUltraWide) {
     EXPECT_EQ(ZentraUtil::AspectRatio(), 0.f);
     EXPECT_FALSE(ZentraUtil::IsUltraWide());
     SetScreen(1080, 1920);
-    EXPECT_FLOAT_EQ(ZentraUtil::AspectRatio(), 1080.f / 1920.f) << "measured again once the screen has a size";
+    EXPECT_FLOAT_EQ(ZentraUtil::AspectRatio(), 1080.f / 1920.f)
+        << "measured again once the screen has a size";
 }
 
 struct ArrangerCase {
