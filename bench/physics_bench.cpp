@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -142,8 +143,11 @@ struct RawScene {
             def.type = type;
             def.position.Set(s.centre.x, s.centre.y);
             b2Body* body = world.CreateBody(&def);
+            // The same four corners the layer hands to Box2D.
+            const float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
+            const b2Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
             b2PolygonShape shape;
-            shape.SetAsBox(s.size.x / 2, s.size.y / 2);
+            shape.Set(corners, 4);
             b2FixtureDef fd;
             fd.shape = &shape;
             fd.isSensor = sensor;
@@ -167,24 +171,50 @@ struct RawScene {
             shape.m_radius = kBallRadius;
             b2FixtureDef fd;
             fd.shape = &shape;
-            fd.density = 1;
+            fd.density = 0;
             fd.friction = 0;
             fd.restitution = 1;
             fd.restitutionThreshold = 0;
             fd.filter.categoryBits = 0x0002;  // balls never touch balls
             fd.filter.maskBits = 0xFFFF & ~0x0002;
             body->CreateFixture(&fd);
+            b2MassData mass{1, b2Vec2(0, 0), 0};  // the layer's ball: mass 1, no turning
+            body->SetMassData(&mass);
         }
     }
 };
 
 constexpr int kWarmUp = 50;
 
+// Box2D's own share of a step, to tell its work apart from the layer's.
+struct Box2DTime {
+    double collide = 0, solve = 0, toi = 0, contacts = 0;
+    void Add(const b2World& w) {
+        contacts += w.GetContactCount();
+        const b2Profile& p = w.GetProfile();
+        collide += p.collide;
+        solve += p.solve;
+        toi += p.solveTOI;
+    }
+    void Report(benchmark::State& state) const {
+        const auto avg = benchmark::Counter::kAvgIterations;
+        state.counters["box2d_collide_ms"] = benchmark::Counter(collide, avg);
+        state.counters["box2d_solve_ms"] = benchmark::Counter(solve, avg);
+        state.counters["box2d_toi_ms"] = benchmark::Counter(toi, avg);
+        state.counters["contacts"] = benchmark::Counter(contacts, avg);
+    }
+};
+
 void BM_Step_EngineLayer(benchmark::State& state) {
     const Board b = MakeBoard();
     EngineScene s(b);
     for (int i = 0; i < kWarmUp; ++i) s.world.Step(kStep);
-    for (auto _ : state) s.world.Step(kStep);
+    Box2DTime t;
+    for (auto _ : state) {
+        s.world.Step(kStep);
+        t.Add(s.world.box2d());
+    }
+    t.Report(state);
     state.counters["callbacks/step"] =
         benchmark::Counter(static_cast<double>(s.hits), benchmark::Counter::kAvgIterations);
 }
@@ -193,9 +223,44 @@ void BM_Step_RawBox2D(benchmark::State& state) {
     const Board b = MakeBoard();
     RawScene s(b);
     for (int i = 0; i < kWarmUp; ++i) s.world.Step(kStep, 8, 3);
-    for (auto _ : state) s.world.Step(kStep, 8, 3);
+    Box2DTime t;
+    for (auto _ : state) {
+        s.world.Step(kStep, 8, 3);
+        t.Add(s.world);
+    }
+    t.Report(state);
     state.counters["begins/step"] =
         benchmark::Counter(static_cast<double>(s.listener.begins), benchmark::Counter::kAvgIterations);
+}
+
+// A second of play from the same start, the scene rebuilt (untimed) before each run: both
+// worlds follow nearly the same paths, so the figures compare like with like. It includes the
+// first step, where the layer pairs every beam with the bricks under it.
+constexpr int kTurnSteps = 100;
+
+template <class Scene, class StepFn>
+void RunTurns(benchmark::State& state, StepFn step) {
+    const Board b = MakeBoard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(b);
+        state.ResumeTiming();
+        for (int i = 0; i < kTurnSteps; ++i) step(*scene);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTurnSteps,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Turn_EngineLayer(benchmark::State& state) {
+    RunTurns<EngineScene>(state, [](EngineScene& s) { s.world.Step(kStep); });
+}
+
+void BM_Turn_RawBox2D(benchmark::State& state) {
+    RunTurns<RawScene>(state, [](RawScene& s) { s.world.Step(kStep, 8, 3); });
 }
 
 // The board stepping down a row: every brick is teleported on every step of the move.
@@ -228,6 +293,8 @@ void BM_BoardMoving_RawBox2D(benchmark::State& state) {
 
 BENCHMARK(BM_Step_EngineLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_RawBox2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Turn_EngineLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Turn_RawBox2D)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardMoving_EngineLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardMoving_RawBox2D)->Unit(benchmark::kMicrosecond);
 

@@ -47,6 +47,10 @@ b2Vec2 B2(Vec2 v) {
     return {v.x, v.y};
 }
 
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
 // Box2D asserts on a non-finite position; such a transform is left out until it is sane again.
 bool UsablePose(const Pose& p, const GameObject& owner) {
     if (std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.angle)) return true;
@@ -251,8 +255,45 @@ void PhysicsWorld::ReshapeCollider(Collider2D& c, const ShapeFrame& frame) {
                 break;
         }
     }
-    if (!sameLayout) {
-        // Pieces appear or vanish (a shape grows out of scale 0): new fixtures, new contacts.
+    // Box2D keeps a shrunken shape in its old, larger broad-phase box (up to 0.4 wider on each
+    // side), which costs a contact with every ball that passes near. A fresh fixture gets a tight
+    // box; when nothing touches the collider that is free of events.
+    bool shrunk = false;
+    if (sameLayout && c.body_->IsEnabled()) {
+        for (std::size_t i = 0; i < pieces_.size() && !shrunk; ++i) {
+            const b2AABB before = c.fixtures_[i]->GetAABB(0);
+            b2AABB after;
+            after.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+            after.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+            const ShapePiece& piece = pieces_[i];
+            const b2Transform& xf = c.body_->GetTransform();
+            auto grow = [&](Vec2 p, float r) {
+                const b2Vec2 w = b2Mul(xf, B2(p));
+                after.lowerBound = b2Min(after.lowerBound, w - b2Vec2(r, r));
+                after.upperBound = b2Max(after.upperBound, w + b2Vec2(r, r));
+            };
+            if (piece.kind == ShapePiece::Kind::Circle)
+                grow(piece.center, piece.radius);
+            else
+                for (int k = 0; k < piece.count; ++k) grow(piece.points[static_cast<std::size_t>(k)], 0);
+            constexpr float kSlack = 0.5f * b2_aabbExtension;
+            shrunk = after.lowerBound.x - before.lowerBound.x > kSlack ||
+                     after.lowerBound.y - before.lowerBound.y > kSlack ||
+                     before.upperBound.x - after.upperBound.x > kSlack ||
+                     before.upperBound.y - after.upperBound.y > kSlack;
+        }
+        if (shrunk) {
+            for (b2ContactEdge* e = c.body_->GetContactList(); e && shrunk; e = e->next) {
+                const b2Contact* k = e->contact;
+                if (k->IsTouching() &&
+                    (ColliderOf(k->GetFixtureA()) == &c || ColliderOf(k->GetFixtureB()) == &c))
+                    shrunk = false;
+            }
+        }
+    }
+    if (!sameLayout || shrunk) {
+        // Pieces appear or vanish (a shape grows out of scale 0), or a shape shrank while
+        // nothing touched it: new fixtures.
         RebuildFixtures(c);
     } else {
         // Same pieces, new sizes: change them in place so running contacts carry on.
