@@ -42,25 +42,17 @@ void Input::OnInput() {
 
     down_ = up_ = false;
     const Vec2 before = position_;
-    bool edge = false;
     while (!queue_.empty()) {
-        const PointerEvent& e = queue_.front();
-        if (e.kind != PointerEvent::Kind::Move) {
-            if (edge) break;  // the next press or release waits for the next frame
-            const bool pressing = e.kind == PointerEvent::Kind::Down;
-            if (pressing == held_) {
-                // A repeated press or a release without a press: only the position counts.
-                position_ = e.position;
-                queue_.pop_front();
-                continue;
-            }
-            edge = true;
-            held_ = pressing;
-            down_ = pressing;
-            up_ = !pressing;
-        }
-        position_ = e.position;
+        const PointerEvent e = queue_.front();
         queue_.pop_front();
+        position_ = e.position;
+        if (e.kind == PointerEvent::Kind::Move) continue;
+        const bool pressing = e.kind == PointerEvent::Kind::Down;
+        if (pressing == held_) continue;  // a repeated press or a stray release: only the position counts
+        held_ = pressing;
+        down_ = pressing;
+        up_ = !pressing;
+        break;  // what comes after the edge waits for the next frame
     }
     delta_ = position_ - before;
 }

@@ -3,10 +3,11 @@
 // and where, in screen pixels from the BOTTOM-LEFT corner of the screen (y up). The mouse's
 // left button and the first finger of a touch screen are the same pointer.
 //
-// Events are applied at the start of a frame (the engine's input step), in order. One frame
-// takes at most one press or release, so a press and a release that arrive together (a quick
-// tap, or Press then Release in a test) show as a press in one frame and a release in the
-// next, and no frame misses either edge. Scripted calls (Press, Move, Release, TypeText) are
+// Events are applied at the start of a frame (the engine's input step), in order, up to and
+// including the first press or release; the rest wait for the next frame. So a press and a
+// release that arrive together (a quick tap, or Press then Release in a test) show as a press
+// in one frame and a release in the next, no edge is missed, and a press is seen where it
+// happened. Scripted calls (Press, Move, Release, TypeText) are
 // queued the same way and take effect at the next frame's input step.
 #include <deque>
 #include <memory>

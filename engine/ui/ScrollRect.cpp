@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -183,8 +182,14 @@ void ScrollRect::Simulate(float dt) {
             }
             if (movementType == MovementType::Elastic && At(offset, axis) != 0) {
                 float speed = At(velocity, axis);
-                At(p, axis) = SmoothDamp(At(p, axis), At(p, axis) + At(offset, axis), speed, elasticity, dt);
-                if (std::fabs(speed) < 1) speed = 0;
+                if (std::fabs(At(offset, axis)) < 0.5f) {
+                    // Closer than half a unit: settle exactly on the end instead of creeping.
+                    At(p, axis) += At(offset, axis);
+                    speed = 0;
+                } else {
+                    At(p, axis) = SmoothDamp(At(p, axis), At(p, axis) + At(offset, axis), speed, elasticity, dt);
+                    if (std::fabs(speed) < 1) speed = 0;
+                }
                 At(velocity, axis) = speed;
             } else if (inertia) {
                 At(velocity, axis) *= std::pow(decelerationRate, dt);

@@ -1,0 +1,117 @@
+// The SDL back end on an off-screen video driver: real pixels, read back from a PNG.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel ReadPixel(const std::string& png, int x, int yFromTop) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return {-1, -1, -1};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const auto* p = static_cast<const Uint8*>(s->pixels) + yFromTop * s->pitch + x * 4;
+    Pixel out{p[0], p[1], p[2]};
+    SDL_FreeSurface(s);
+    return out;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Off-screen unless the caller chose a driver (a real display under Xvfb works too).
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SdlRendererOptions options;
+        options.width = 200;
+        options.height = 300;
+        options.vsync = false;
+        options.hidden = true;
+        std::string error;
+        auto renderer = SdlRenderer::Create(options, &error);
+        if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << error;
+        engine.screen.width = 200;
+        engine.screen.height = 300;
+        render = &engine.Extension<RenderSystem>();
+        render->UseRenderer(std::move(renderer));
+    }
+    Engine engine;
+    RenderSystem* render = nullptr;
+    testing_support::TempDir dir;
+};
+
+TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
+    std::string error;
+    EXPECT_FALSE(render->Screenshot((dir.path() / "early.png").string(), &error)) << "nothing drawn yet";
+
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>()->backgroundColor = Color::FromBytes(0, 0, 128);
+    // A red square in the middle of the world, a green UI bar along the bottom.
+    auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
+    square->color = {1, 0, 0, 1};
+    square->shape.size = {4, 4};
+    auto* number = engine.CreateGameObject("Number")->AddComponent<TextMesh>();
+    number->text = "88";
+    number->size = 1.5f;
+    GameObject* canvasGo = engine.CreateUIObject("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    GameObject* bar = engine.CreateUIObject("Bar", canvasGo->transform());
+    auto* rt = static_cast<RectTransform*>(bar->transform());
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->pivot = {0.5f, 0};
+    rt->sizeDelta = {0, 40};
+    rt->SetAnchoredPosition({0, 0});
+    bar->AddComponent<Image>()->color = {0, 1, 0, 1};
+    engine.Advance(2);
+
+    const std::string png = (dir.path() / "frame.png").string();
+    ASSERT_TRUE(render->Screenshot(png, &error)) << error;
+    ASSERT_TRUE(std::filesystem::exists(png));
+    const Pixel corner = ReadPixel(png, 5, 5);
+    EXPECT_EQ(corner.b, 128) << "background";
+    EXPECT_EQ(corner.r, 0);
+    const Pixel insideSquare = ReadPixel(png, 100 - 45, 150 - 45);
+    EXPECT_GT(insideSquare.r, 200);
+    EXPECT_LT(insideSquare.g, 50);
+    const Pixel bottom = ReadPixel(png, 100, 290);
+    EXPECT_GT(bottom.g, 200) << "the bar sits on the bottom edge (our y grows upwards)";
+    EXPECT_LT(bottom.r, 50);
+    // The number in the middle paints some white over the square.
+    bool white = false;
+    for (int x = 80; x < 120 && !white; ++x) {
+        const Pixel p = ReadPixel(png, x, 150);
+        white = p.r > 200 && p.g > 200 && p.b > 200;
+    }
+    EXPECT_TRUE(white);
+    const FrameStats& stats = render->lastFrame().backend;
+    EXPECT_GE(stats.texts, 1);
+    EXPECT_GT(stats.triangles, 2);
+
+    EXPECT_FALSE(render->Screenshot((dir.path() / "missing" / "x.png").string(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
