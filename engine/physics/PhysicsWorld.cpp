@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -51,10 +52,21 @@ Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-// Box2D asserts on a non-finite position; such a transform is left out until it is sane again.
+// Bit for bit, so that a broken (NaN) transform counts as unchanged and is reported once.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SamePlace(const Pose& p, Vec2 position, float angle) {
+    return SameBits(p.position.x, position.x) && SameBits(p.position.y, position.y) &&
+           SameBits(p.angle, angle);
+}
+
+// Box2D asserts on a non-finite position; such a transform is not passed on until it is sane again.
 bool UsablePose(const Pose& p, const GameObject& owner) {
     if (std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.angle)) return true;
-    Log::Error("Physics: '" + owner.name + "' has a non-finite position or rotation; its body stays put");
+    Log::Error("Physics: '" + owner.name +
+               "' has a non-finite position or rotation; the physics keeps its body where it was");
     return false;
 }
 
@@ -531,8 +543,7 @@ void PhysicsWorld::SyncTransforms() {
         else
             frame = FrameOf(c);
         if (!(frame == c.frame_)) ReshapeCollider(c, frame);
-        if (c.ownBody_ && (p.position.x != c.ownPosition_.x || p.position.y != c.ownPosition_.y ||
-                           p.angle != c.ownAngle_)) {
+        if (c.ownBody_ && !SamePlace(p, c.ownPosition_, c.ownAngle_)) {
             if (UsablePose(p, *go)) {
                 c.ownBody_->SetTransform(b2Vec2(p.position.x, p.position.y), p.angle * kDegToRad);
                 MarkOverlapDirty(c);
@@ -545,9 +556,7 @@ void PhysicsWorld::SyncTransforms() {
         Rigidbody2D& rb = *bodies_[i];
         if (!rb.body_->IsEnabled()) continue;
         const Pose p = PoseOf(*rb.transform());
-        if (p.position.x == rb.syncedPosition_.x && p.position.y == rb.syncedPosition_.y &&
-            p.angle == rb.syncedAngle_)
-            continue;
+        if (SamePlace(p, rb.syncedPosition_.xy(), rb.syncedAngle_)) continue;
         rb.syncedPosition_ = p.position;
         rb.syncedAngle_ = p.angle;
         if (!UsablePose(p, *rb.gameObject())) continue;

@@ -80,7 +80,7 @@ inline GameObject* MakeBox(Engine& e, const std::string& name, Vec2 position, Ve
     return go;
 }
 
-inline Listener& Log(GameObject* go) {
+inline Listener& HeardBy(GameObject* go) {
     return *go->GetComponent<Listener>();
 }
 inline Rigidbody2D& Body(GameObject* go) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/log/Log.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 using namespace engine;
@@ -37,7 +38,7 @@ TEST_P(WallBounce, KeepsTheSpeedAndMirrorsTheNormalComponent) {
     EXPECT_NEAR(v.x, -vx, 1e-3f);
     EXPECT_NEAR(v.y, vy, 1e-3f);
     EXPECT_NEAR(v.Length(), 13.f, 1e-3f);
-    EXPECT_EQ(Log(ball).Count("hit", "Wall"), 1);
+    EXPECT_EQ(HeardBy(ball).Count("hit", "Wall"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, WallBounce,
@@ -51,14 +52,14 @@ TEST(ContactDispatch, RunsAfterTheStepWithThePostBounceVelocity) {
     GameObject* wall = MakeRightWall(e);
     GameObject* ball = MakeBall(e, "Ball", {3.0f, 0}, {13, 0});
     std::vector<std::string> order;
-    Log(ball).onHeard = [&](const Heard&) { order.push_back("hit"); };
+    HeardBy(ball).onHeard = [&](const Heard&) { order.push_back("hit"); };
     World(e).afterStep.Subscribe([&] {
         if (!order.empty() && order.back() == "hit") order.push_back("after");
     });
-    StepUntil(e, [&] { return Log(ball).Count("hit") > 0; });
+    StepUntil(e, [&] { return HeardBy(ball).Count("hit") > 0; });
 
-    ASSERT_EQ(Log(ball).heard.size(), 1u);
-    const Heard& h = Log(ball).heard[0];
+    ASSERT_EQ(HeardBy(ball).heard.size(), 1u);
+    const Heard& h = HeardBy(ball).heard[0];
     EXPECT_LT(h.velocity.x, -12.9f) << "the handler must see the velocity after the bounce";
     const Collision2D& c = h.collision;
     EXPECT_EQ(c.gameObject, wall);
@@ -72,9 +73,9 @@ TEST(ContactDispatch, RunsAfterTheStepWithThePostBounceVelocity) {
     EXPECT_GT(c.relativeVelocity.x, 12.9f);  // how fast it came in
 
     // The wall hears the same contact, seen from its side.
-    ASSERT_EQ(Log(wall).heard.size(), 1u);
-    EXPECT_EQ(Log(wall).heard[0].other, "Ball");
-    EXPECT_NEAR(Log(wall).heard[0].collision.normal().x, 1, 1e-4f);
+    ASSERT_EQ(HeardBy(wall).heard.size(), 1u);
+    EXPECT_EQ(HeardBy(wall).heard[0].other, "Ball");
+    EXPECT_NEAR(HeardBy(wall).heard[0].collision.normal().x, 1, 1e-4f);
     EXPECT_EQ(order, (std::vector<std::string>{"hit", "after"}));
 }
 
@@ -83,7 +84,7 @@ TEST(ContactDispatch, HandlersMayChangeVelocitiesAndBuildBodies) {
     MakeRightWall(e);
     GameObject* ball = MakeBall(e, "Ball", {3.0f, 0}, {13, 0});
     GameObject* spawned = nullptr;
-    Log(ball).onHeard = [&](const Heard&) {
+    HeardBy(ball).onHeard = [&](const Heard&) {
         // Box2D would assert if this ran while its world is locked.
         Body(ball).SetVelocity({0, 13});
         spawned = MakeBall(e, "Spawned", {0, 0}, {1, 0});
@@ -108,7 +109,7 @@ TEST(LayerMatrix, BallsPassThroughBallsOnlyWhenTheirLayerIgnoresItself) {
         GameObject* b = MakeBall(e, "B", {1, 0}, {-13, 0});
         a->layer = b->layer = ballLayer;
         e.Advance(20, 0.01);
-        EXPECT_EQ(Log(a).Count("hit"), ignore ? 0 : 1);
+        EXPECT_EQ(HeardBy(a).Count("hit"), ignore ? 0 : 1);
         EXPECT_FLOAT_EQ(Body(a).velocity().x, ignore ? 13.f : -13.f);
         if (ignore) {
             EXPECT_GT(a->transform()->position().x, b->transform()->position().x);
@@ -125,7 +126,7 @@ TEST(LayerMatrix, ChangingTheLayerOfARunningObjectTakesEffect) {
     e.Tick(0.01);
     a->layer = b->layer = 8;  // after both are already in the world
     e.Advance(20, 0.01);
-    EXPECT_EQ(Log(a).Count("hit"), 0);
+    EXPECT_EQ(HeardBy(a).Count("hit"), 0);
 }
 
 enum class SwitchOff { NotSimulated, ComponentDisabled, ObjectInactive };
@@ -152,7 +153,7 @@ TEST_P(BodyOutOfSimulation, NeitherMovesNorTouchesAndComesBackWhereItsTransformI
     off(true);
     e.Advance(20, 0.01);
     EXPECT_EQ(ball->transform()->position().x, 0);
-    EXPECT_EQ(Log(band).Count("enter"), 0);
+    EXPECT_EQ(HeardBy(band).Count("enter"), 0);
     // Moved by hand while out (the pull-back animation), then back in: it starts from there
     // with the velocity it had.
     ball->transform()->localPosition = {-2, 0, 0};
@@ -161,7 +162,7 @@ TEST_P(BodyOutOfSimulation, NeitherMovesNorTouchesAndComesBackWhereItsTransformI
     EXPECT_NEAR(ball->transform()->position().x, -2 + 0.13f, 1e-4f);
     EXPECT_FLOAT_EQ(Body(ball).velocity().x, 13);
     e.Advance(30, 0.01);
-    EXPECT_EQ(Log(band).Count("enter"), 1);
+    EXPECT_EQ(HeardBy(band).Count("enter"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BodyOutOfSimulation,
@@ -180,6 +181,23 @@ TEST(Transforms, ADynamicBodyWritesBackAndATransformMoveTeleportsIt) {
     EXPECT_FLOAT_EQ(Body(ball).position().x, 0.5f);
     EXPECT_FLOAT_EQ(Body(ball).position().y, -4.5f);
     EXPECT_FLOAT_EQ(ball->transform()->position().y, -4.5f);
+}
+
+TEST(Transforms, OneWithoutNumbersIsReportedAndLeftOutWhileTheRestRuns) {
+    Engine e;
+    LogCapture log;
+    GameObject* broken = MakeBall(e, "Broken", {NAN, 0}, {13, 0});
+    MakeBox(e, "BrokenWall", {0, NAN}, {1, 1});
+    GameObject* ball = MakeBall(e, "Ball", {0, 2}, {13, 0});
+    e.Advance(50, 0.01);
+    EXPECT_NEAR(ball->transform()->position().x, 6.5f, 1e-3f);
+    EXPECT_TRUE(log.Contains("'Broken' has a non-finite position"));
+    EXPECT_TRUE(log.Contains("'BrokenWall' has a non-finite position"));
+    EXPECT_LE(log.Count("non-finite"), 4) << "reported, not once per step";
+    // Mended, it joins in.
+    broken->transform()->localPosition = {0, -2, 0};
+    e.Advance(10, 0.01);
+    EXPECT_GT(broken->transform()->position().x, 1.2f);
 }
 
 }  // namespace
