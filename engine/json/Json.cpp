@@ -1,6 +1,7 @@
 // The JSON record layer: see Json.h.
 #include "engine/json/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -41,6 +42,20 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 void AppendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    // Most texts are plain ASCII without quotes or controls: one append.
+    std::size_t plain = 0;
+    while (plain < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[plain]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+        ++plain;
+    }
+    if (plain == text.size()) {
+        out.reserve(out.size() + text.size() + 2);
+        out += '"';
+        out.append(text);
+        out += '"';
+        return;
+    }
     out += '"';
     std::size_t runStart = 0;
     std::size_t i = 0;
@@ -117,24 +132,34 @@ Parsed<nlohmann::json> Parse(std::string_view text) {
     }
 }
 
+// Deepest nesting of arrays and objects, found by a scan that skips string contents; cheaper than
+// asking the parser to count (its callback form builds every value twice).
+static int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 Parsed<nlohmann::json> ParseStrict(std::string_view text, int maxDepth) {
     if (text.find('\0') != std::string_view::npos) {
         return Parsed<nlohmann::json>::Failure("the text contains a NUL byte");
     }
-    bool tooDeep = false;
-    nlohmann::json::parser_callback_t limitDepth = [&](int depth, nlohmann::json::parse_event_t,
-                                                       nlohmann::json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        // The parser is strict by itself: one value, then only white space until the end.
-        auto value = nlohmann::json::parse(text.begin(), text.end(), limitDepth);
-        if (tooDeep) return Parsed<nlohmann::json>::Failure("the text is nested too deeply");
-        return Parsed<nlohmann::json>::Success(std::move(value));
-    } catch (const nlohmann::json::exception& e) {
-        return Parsed<nlohmann::json>::Failure(e.what());
-    }
+    if (NestingDepth(text) > maxDepth) return Parsed<nlohmann::json>::Failure("the text is nested too deeply");
+    // The parser is strict by itself: one value, then only white space until the end.
+    return Parse(text);
 }
 
 namespace detail {

@@ -94,10 +94,11 @@ public:
     explicit Writer(std::string& out) : out_(out) {}
     template <class M>
     void operator()(const char* name, const M& member) {
-        out_ += first_ ? '{' : ',';
+        out_ += first_ ? "{\"" : ",\"";
         first_ = false;
-        AppendString(out_, name);
-        out_ += ':';
+        // Member names are identifiers written in code: nothing in them needs escaping.
+        out_ += name;
+        out_ += "\":";
         WriteValue(out_, member);
     }
     void Finish() { out_ += first_ ? "{}" : "}"; }
@@ -235,6 +236,7 @@ void AppendJson(std::string& out, const T& record) {
 template <Record T>
 std::string ToJson(const T& record) {
     std::string out;
+    out.reserve(256);
     AppendJson(out, record);
     return out;
 }

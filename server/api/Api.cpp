@@ -265,7 +265,7 @@ HttpResponse Api::Register(const HttpRequest& request, const std::string&) {
     if (request.method() != http::verb::post) return Error(405, "use POST");
     const std::string password = RandomPassword();
     Account account;
-    account.id = RandomHex(12);
+    account.id = RandomId();
     account.passwordHash = HashPassword(password, settings_.password_iterations);
     account.createdAt = Now();
     Account stored = store_.CreateAccount(account);
@@ -471,7 +471,7 @@ HttpResponse Api::FbConnect(const HttpRequest& request, const std::string&) {
         }
         const std::string password = RandomPassword();
         Account candidate;
-        candidate.id = RandomHex(12);
+        candidate.id = RandomId();
         candidate.fbId = body.fbId;
         candidate.passwordHash = HashPassword(password, settings_.password_iterations);
         candidate.createdAt = Now();

@@ -49,6 +49,19 @@ std::string RandomHex(std::size_t bytes) {
     return Hex(buffer.data(), bytes);
 }
 
+std::string RandomId() {
+    static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::array<unsigned char, 15> bytes{};
+    std::string id;
+    while (id.size() < bytes.size()) {
+        RandomBytes(bytes.data(), bytes.size());
+        for (unsigned char b : bytes) {
+            if (b < 252 && id.size() < bytes.size()) id += kAlphabet[b % 36];  // 252 = 7 * 36: no bias
+        }
+    }
+    return id;
+}
+
 std::string RandomPassword() {
     std::array<unsigned char, 18> buffer{};
     RandomBytes(buffer.data(), buffer.size());

@@ -8,6 +8,9 @@ namespace server {
 
 // `bytes` random bytes from the operating system's generator, as lower-case hexadecimal.
 std::string RandomHex(std::size_t bytes);
+// A public account id: 15 characters of [0-9a-z] (77 random bits), short enough to be stored
+// without a heap allocation in the boards.
+std::string RandomId();
 // A random password the account owner gets once (URL-safe characters).
 std::string RandomPassword();
 // A fresh answer salt: decimal, 0 <= r < 2147483647, like the game's own salts.

@@ -3,9 +3,9 @@
 #include <sched.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -70,10 +70,15 @@ struct HttpServer::Shared {
     std::map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
     std::uint64_t nextSessionId = 0;
 
-    // Declared last so that it goes first: sessions still queued in it unregister themselves
-    // while everything above is alive. The acceptor goes before the context it lives on.
-    asio::io_context io;
+    // One single-threaded context per I/O thread: a connection lives on one of them, so its
+    // handlers never need a lock or a strand. Declared last so that they go first: sessions still
+    // queued in them unregister themselves while everything above is alive. The acceptor goes
+    // before the context it lives on.
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::atomic<std::size_t> nextIo{0};
     std::optional<tcp::acceptor> acceptor;
+
+    asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
 
     std::uint64_t Register(const std::shared_ptr<SessionBase>& session) {
         std::lock_guard lock(sessionsMutex);
@@ -194,7 +199,8 @@ private:
         keepAlive_ = request.keep_alive();
         shared_->handler.Handle(std::move(request), client_,
                                 [self = this->shared_from_this()](HttpResponse response) {
-                                    asio::post(self->stream_.get_executor(),
+                                    // Inline when the answer was made on this connection's strand.
+                                    asio::dispatch(self->stream_.get_executor(),
                                                [self, response = std::move(response)]() mutable {
                                                    self->Write(std::move(response));
                                                });
@@ -283,7 +289,7 @@ private:
 };
 
 void Accept(HttpServer::Shared* shared) {
-    shared->acceptor->async_accept(asio::make_strand(shared->io), [shared](beast::error_code ec, tcp::socket socket) {
+    shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || shared->stopping) return;
             // Out of descriptors and the like: keep serving the connections we have.
@@ -336,7 +342,9 @@ void HttpServer::Start() {
     auto address = asio::ip::make_address(s.settings.listen_address, ec);
     if (ec) throw std::runtime_error("invalid listen address " + s.settings.listen_address);
     tcp::endpoint endpoint(address, static_cast<std::uint16_t>(s.settings.listen_port));
-    s.acceptor.emplace(s.io);
+    const int threads = s.settings.io_threads > 0 ? s.settings.io_threads : UsableCores();
+    for (int i = 0; i < threads; ++i) s.ios.push_back(std::make_unique<asio::io_context>(1));
+    s.acceptor.emplace(*s.ios[0]);
     s.acceptor->open(endpoint.protocol(), ec);
     if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) s.acceptor->bind(endpoint, ec);
@@ -345,9 +353,8 @@ void HttpServer::Start() {
                                      std::to_string(s.settings.listen_port) + ": " + ec.message());
     s.port = s.acceptor->local_endpoint().port();
     Accept(shared_.get());
-    const int threads = s.settings.io_threads > 0 ? s.settings.io_threads : UsableCores();
-    for (int i = 0; i < threads; ++i) {
-        s.threads.emplace_back([shared = shared_.get()] { shared->io.run(); });
+    for (auto& io : s.ios) {
+        s.threads.emplace_back([context = io.get()] { context->run(); });
     }
 }
 
@@ -362,7 +369,7 @@ void HttpServer::Shutdown() {
         return;
     }
     if (s.acceptor) {
-        asio::post(s.io, [shared = shared_.get()] {
+        asio::post(*s.ios[0], [shared = shared_.get()] {
             beast::error_code ignored;
             shared->acceptor->close(ignored);
         });
@@ -381,7 +388,7 @@ void HttpServer::Shutdown() {
         s.sessionsDrained.wait_for(lock, std::chrono::milliseconds(s.settings.shutdown_grace_ms),
                                    [&] { return s.sessions.empty(); });
     }
-    s.io.stop();
+    for (auto& io : s.ios) io->stop();
     for (auto& t : s.threads) {
         if (t.joinable()) t.join();
     }

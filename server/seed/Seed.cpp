@@ -44,7 +44,7 @@ void SeedPlayers(Store& store, const SeedOptions& options,
         const std::int64_t size = std::min(kBatch, options.players - done);
         for (std::int64_t i = 0; i < size; ++i) {
             Account a;
-            a.id = RandomHex(12);
+            a.id = RandomId();
             a.passwordHash.assign(1, '!');  // generated players cannot log in
             a.nickname = "Player";
             a.nickname += std::to_string(start + done + i + 1);

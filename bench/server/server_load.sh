@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Load benchmark of orbit-rush-server over SQLite and PostgreSQL, with Redis as the reference.
+#
+#   bench/server/server_load.sh            (env: SERVER, PLAYERS, COUNTRIES, DURATION, STORES,
+#                                           SERVER_CORES, CLIENT_CORES, CONNECTIONS)
+#
+# Seeds PLAYERS (1,000,000) players in COUNTRIES (50) countries, starts the server pinned to
+# SERVER_CORES (two cores) and measures with wrk on loopback: "getLeaderboard" for the 100 places
+# from rank 500,000, the anonymous "getMainPage", and "matchComplete" writes. Then the same window
+# read on Redis: ZREVRANGE of 100 members at rank 500,000 of a 1,000,000-member sorted set.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$here/common.sh"
+
+binary=${SERVER:-$root/build/release/server/orbit-rush-server}
+players=${PLAYERS:-1000000}
+countries=${COUNTRIES:-50}
+duration=${DURATION:-10s}
+stores=${STORES:-"sqlite postgres"}
+server_cores=${SERVER_CORES:-0,1}
+client_cores=${CLIENT_CORES:-2-7}
+connections=${CONNECTIONS:-64}
+wrk_threads=4
+
+work=$(mktemp -d /tmp/orbit-bench-XXXXXX)
+server_pid=""
+redis_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+    [ -n "$redis_pid" ] && kill "$redis_pid" 2>/dev/null || true
+    [ -d "$work/pg/data" ] && pg_stop "$work/pg"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+prefix=BenchPref1
+export ORBIT_SERVER_HASH_PREFIX=$prefix
+export ORBIT_SERVER_TOKEN_SECRET=bench-token-secret-0123456789
+export ORBIT_SERVER_ADMIN_KEY=bench-admin-key
+export ORBIT_SERVER_ACCESS_LOG=false
+export ORBIT_SERVER_RATE_LIMIT_PER_SECOND=0
+export ORBIT_SERVER_IO_THREADS=2
+export ORBIT_SERVER_WORKER_THREADS=8
+export ORBIT_SERVER_POSTGRES_POOL_SIZE=8
+export ORBIT_SERVER_PASSWORD_ITERATIONS=1000
+echo '{}' >"$work/empty.json"
+
+report() { printf '%-10s %-34s %12s req/s   p99 %s\n' "$1" "$2" "$3" "$4"; }
+
+# run_wrk STORE LABEL PATH SCRIPT: one wrk run against the server, one report line.
+run_wrk() {
+    local out="$work/wrk.txt"
+    WRK_THREADS=$wrk_threads taskset -c "$client_cores" wrk -t"$wrk_threads" -c"$connections" -d"$duration" \
+        --latency -s "$4" "http://127.0.0.1:$port/$3" >"$out"
+    local rps p99 errors
+    rps=$(awk '/Requests\/sec/ {print $2}' "$out")
+    p99=$(awk '$1 == "99%" {print $2}' "$out")
+    errors=$(awk '/Non-2xx|Socket errors/ {print}' "$out" | tr '\n' ' ')
+    report "$1" "$2" "$rps" "$p99 ${errors}"
+}
+
+for store in $stores; do
+    if [ "$store" = sqlite ]; then
+        url="sqlite:$work/bench.db"
+    else
+        url=$(pg_start "$work/pg")
+    fi
+    echo "== $store: seeding $players players in $countries countries" >&2
+    /usr/bin/time -f "seed: %e s, %M KB" "$binary" seed --players "$players" --countries "$countries" \
+        --config "$work/empty.json" --database "$url" 2>&1 | tr '\r' '\n' | tail -2 >&2
+
+    port=$(free_port)
+    start=$(date +%s.%N)
+    taskset -c "$server_cores" "$binary" --config "$work/empty.json" --database "$url" --port "$port" \
+        >"$work/server.out" 2>"$work/server.err" &
+    server_pid=$!
+    wait_for_server "$port"
+    echo "server up with $players players in $(echo "$(date +%s.%N) - $start" | bc) s" >&2
+
+    read -r body hash < <("$here/sign.py" window "$prefix" 500000 500099 | paste -sd' ')
+    BODY=$body HASH=$hash run_wrk "$store" "getLeaderboard 500000..500099" getLeaderboard "$here/post.lua"
+    read -r body hash < <("$here/sign.py" mainpage "$prefix" tr | paste -sd' ')
+    BODY=$body HASH=$hash run_wrk "$store" "getMainPage (global + tr)" getMainPage "$here/post.lua"
+
+    # Writers: accounts made through the API, uploads signed with tokens for them.
+    for _ in $(seq 1 200); do curl -s -X POST "http://127.0.0.1:$port/register"; echo; done |
+        python3 -c 'import json,sys; [print(json.loads(l)["id"]) for l in sys.stdin if l.strip()]' >"$work/ids.txt"
+    "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids.txt" 300000 >"$work/matches.txt"
+    BODIES_FILE="$work/matches.txt" run_wrk "$store" "matchComplete (writes)" matchComplete "$here/matches.lua"
+
+    rss=$(awk '/VmRSS/ {print $2, $3}' "/proc/$server_pid/status")
+    echo "server resident memory after the runs: $rss" >&2
+    kill -TERM "$server_pid"
+    wait "$server_pid" || true
+    server_pid=""
+    [ "$store" = postgres ] && pg_stop "$work/pg"
+done
+
+echo "== redis: ZREVRANGE on a $players-member sorted set" >&2
+rport=$(free_port)
+taskset -c "$server_cores" redis-server --port "$rport" --save '' --appendonly no --daemonize no \
+    >"$work/redis.log" 2>&1 &
+redis_pid=$!
+for _ in $(seq 1 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.1; done
+redis-cli -p "$rport" eval "for i = 1, tonumber(ARGV[1]) do redis.call('ZADD', 'board', math.random(0, 20000), 'player' .. i) end return redis.call('ZCARD', 'board')" 0 "$players" >/dev/null
+csv=$(taskset -c "$client_cores" redis-benchmark -p "$rport" -c "$connections" -n 400000 --threads "$wrk_threads" \
+    --csv zrevrange board 500000 500099 withscores | tail -1)
+rps=$(echo "$csv" | awk -F'","' '{print $2}')
+p99=$(echo "$csv" | awk -F'","' '{print $6}')
+report redis "ZREVRANGE 500000..500099" "$rps" "${p99}ms"
