@@ -8,8 +8,8 @@
 //  - an answer: status 200 parsed as the endpoint's record, a verified answer checked against
 //    its "hash" header (letter case ignored, a missing header fails), anything else a new empty
 //    record with `success` false.
+#include <concepts>
 #include <string>
-#include <type_traits>
 
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
@@ -42,9 +42,11 @@ engine::HttpRequest FrameSignedJsonPost(const std::string& url, const RequestTim
     return request;
 }
 
+// An answer the backend signs: it carries the salt of its signature and a success flag.
 template <class Answer>
-concept AnswerWithSuccess = requires(Answer a) {
+concept VerifiableAnswer = requires(Answer a) {
     { a.success } -> std::convertible_to<bool>;
+    { a.salt } -> std::convertible_to<std::string>;
 };
 
 // The record an answer hands to its caller (see the top of this file). With `hash` null the
@@ -57,7 +59,7 @@ Answer ReadAnswer(const engine::HttpResponse* response, const HashStringHelper* 
     // A 200 whose body is no record of this kind is a failure like any other.
     if (!parsed) return Answer();
     Answer answer = std::move(parsed.value());
-    if constexpr (AnswerWithSuccess<Answer>) {
+    if constexpr (VerifiableAnswer<Answer>) {
         if (hash) {
             const auto header = response->GetHeader("hash");
             if (!header || !hash->VerifySha256Hash(response->body, answer.salt + userId, *header))
