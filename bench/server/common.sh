@@ -9,7 +9,8 @@ pg_start() {
     local dir=$1
     [ -x "$PG_BIN/initdb" ] || { echo "PostgreSQL binaries not found under $PG_BIN" >&2; return 1; }
     mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+    # The cluster runs as "postgres" when we are root: it must reach its folder.
+    if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; chmod a+x "$(dirname "$dir")"; fi
     pg_as "$PG_BIN/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 >/dev/null
     pg_as "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/log" -w -s \
         -o "-k $dir -c listen_addresses= -c shared_buffers=512MB -c max_connections=50" start
@@ -17,7 +18,7 @@ pg_start() {
     echo "host=$dir port=5432 user=postgres dbname=orbit"
 }
 
-pg_stop() { pg_as "$PG_BIN/pg_ctl" -D "$1/data" -m fast -s stop || true; }
+pg_stop() { pg_as "$PG_BIN/pg_ctl" -D "$1/data" -m fast -s stop 2>/dev/null || true; }
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 

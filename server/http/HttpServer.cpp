@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -76,6 +77,8 @@ struct HttpServer::Shared {
     // before the context it lives on.
     std::vector<std::unique_ptr<asio::io_context>> ios;
     std::atomic<std::size_t> nextIo{0};
+    // Keeps a context running while it has no connection yet; released at shutdown.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::optional<tcp::acceptor> acceptor;
 
     asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
@@ -343,7 +346,10 @@ void HttpServer::Start() {
     if (ec) throw std::runtime_error("invalid listen address " + s.settings.listen_address);
     tcp::endpoint endpoint(address, static_cast<std::uint16_t>(s.settings.listen_port));
     const int threads = s.settings.io_threads > 0 ? s.settings.io_threads : UsableCores();
-    for (int i = 0; i < threads; ++i) s.ios.push_back(std::make_unique<asio::io_context>(1));
+    for (int i = 0; i < threads; ++i) {
+        s.ios.push_back(std::make_unique<asio::io_context>(1));
+        s.keepRunning.push_back(asio::make_work_guard(*s.ios.back()));
+    }
     s.acceptor.emplace(*s.ios[0]);
     s.acceptor->open(endpoint.protocol(), ec);
     if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
@@ -388,6 +394,7 @@ void HttpServer::Shutdown() {
         s.sessionsDrained.wait_for(lock, std::chrono::milliseconds(s.settings.shutdown_grace_ms),
                                    [&] { return s.sessions.empty(); });
     }
+    s.keepRunning.clear();
     for (auto& io : s.ios) io->stop();
     for (auto& t : s.threads) {
         if (t.joinable()) t.join();
