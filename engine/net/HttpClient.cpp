@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -233,6 +234,7 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplet
 
 bool HttpClient::Cancel(RequestId id) {
     if (auto it = transfers_.find(id); it != transfers_.end()) {
+        // Harmless for a transfer that has ended and is already off the multi handle.
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
         transfers_.erase(it);
         return true;
@@ -255,26 +257,34 @@ void HttpClient::Poll() {
     if (transfers_.empty()) return;
     int running = 0;
     curl_multi_perform(multi, &running);
-
-    std::vector<std::pair<RequestId, CURLcode>> finished;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         void* privateData = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
-        finished.emplace_back(static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(privateData)),
-                              message->data.result);
+        const CURLcode result = message->data.result;
+        // Off the multi handle at once, so its connection is free for the next request.
+        curl_multi_remove_handle(multi, message->easy_handle);
+        ended_.emplace_back(static_cast<RequestId>(reinterpret_cast<std::uintptr_t>(privateData)), result);
     }
 
-    // Completions may send or cancel requests, so each finished transfer is looked up again.
-    for (const auto& [id, result] : finished) {
+    // Completions may send or cancel requests, so each ended transfer is looked up again.
+    const auto start = std::chrono::steady_clock::now();
+    bool first = true;
+    while (!ended_.empty()) {
+        const double spent =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!first && spent >= completionBudgetMilliseconds) break;
+        const auto [id, code] = ended_.front();
+        ended_.pop_front();
         auto it = transfers_.find(id);
-        if (it == transfers_.end()) continue;
+        if (it == transfers_.end()) continue;  // cancelled after it ended
         std::unique_ptr<Transfer> transfer = std::move(it->second);
         transfers_.erase(it);
-        curl_multi_remove_handle(multi, transfer->easy);
         if (!transfer->onComplete) continue;
+        first = false;
 
+        const auto result = static_cast<CURLcode>(code);
         if (result == CURLE_OK) {
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->response.statusCode);
             transfer->onComplete(&transfer->response, std::string());
@@ -290,7 +300,7 @@ void HttpClient::Poll() {
 }
 
 void HttpClient::WaitForActivity(int maxMilliseconds) {
-    if (transfers_.empty() || !refused_.empty() || maxMilliseconds <= 0) return;
+    if (transfers_.empty() || !refused_.empty() || !ended_.empty() || maxMilliseconds <= 0) return;
     int ready = 0;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMilliseconds, &ready);
 }

@@ -16,6 +16,7 @@
 // verified, redirects are not followed and only http and https URLs are accepted.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,10 +81,16 @@ public:
     // Drops a request without calling its completion. False when it had already completed.
     bool Cancel(RequestId id);
 
+    // Requests sent and not yet completed (those whose answer waits for a later frame included).
     std::size_t InFlight() const { return transfers_.size() + refused_.size(); }
     std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+    // Real time one frame may spend in completions. A burst of answers (parsing and checking
+    // each) is spread over the next frames instead of stretching one; at least one completion
+    // runs per frame whatever it costs.
+    double completionBudgetMilliseconds = 4.0;
 
-    // Advances every transfer without blocking and runs the completions of those that ended.
+    // Advances every transfer without blocking and runs the completions of those that ended,
+    // in the order they ended, within the frame's completion budget.
     void Poll();
     // Sleeps until a transfer has something to do, at most `maxMilliseconds` (headless loops, tests).
     void WaitForActivity(int maxMilliseconds);
@@ -97,6 +104,8 @@ private:
     void* multi_ = nullptr;  // CURLM*
     RequestId nextId_ = 1;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
+    // Ended transfers whose completion has not run yet (their handles are off the multi handle).
+    std::deque<std::pair<RequestId, int>> ended_;
     // Requests refused before they reached the network, completed on the next poll.
     std::vector<std::pair<RequestId, std::pair<std::string, Completion>>> refused_;
 };

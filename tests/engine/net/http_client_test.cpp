@@ -249,6 +249,31 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAllComplete) {
     }
 }
 
+TEST_F(HttpClientTest, ABurstOfAnswersIsSpreadOverFramesWithinTheBudget) {
+    TestHttpServer server;
+    client.completionBudgetMilliseconds = 0;  // one completion a frame
+    std::vector<Outcome> outcomes(6);
+    for (auto& o : outcomes) client.Send(Post(server.BaseUrl()), Record(o));
+    auto doneCount = [&] {
+        return std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; });
+    };
+    long most = 0;
+    bool waited = false;
+    ASSERT_TRUE(RunUntil([&] {
+        // Once every request is out, let all the answers arrive before the next frame reads them.
+        if (!waited && server.RequestCount() == outcomes.size()) {
+            std::this_thread::sleep_for(100ms);
+            waited = true;
+        }
+        const long before = doneCount();
+        engine.Tick(1.0 / 60.0);
+        most = std::max(most, static_cast<long>(doneCount() - before));
+        return doneCount() == static_cast<long>(outcomes.size());
+    }));
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
 TEST_F(HttpClientTest, TheSimpleWebRequestGivesTheBodyOrAnErrorText) {
     TestHttpServer server([](const ReceivedRequest& r) {
         if (r.target == "//base/supportTicket")
