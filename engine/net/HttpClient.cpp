@@ -149,6 +149,7 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
     InitCurlOnce();
     multi_ = curl_multi_init();
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
     engine_.AddSystem(this);
 }
 

@@ -67,6 +67,9 @@ public:
 
     // A larger answer is dropped (no response) rather than held in memory.
     static constexpr std::size_t kDefaultMaxResponseBytes = 16u << 20;
+    // Connections kept open to one host; further requests wait for a free one and reuse it, so a
+    // burst of requests does not open (and pay for) hundreds of sockets in a single frame.
+    static constexpr long kMaxConnectionsPerHost = 32;
 
     explicit HttpClient(Engine& engine);
     ~HttpClient() override;

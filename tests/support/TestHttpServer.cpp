@@ -108,6 +108,11 @@ std::vector<ReceivedRequest> TestHttpServer::Requests() const {
     return requests_;
 }
 
+std::size_t TestHttpServer::MostOpenConnections() const {
+    std::lock_guard lock(mutex_);
+    return mostOpen_;
+}
+
 std::size_t TestHttpServer::RequestCount() const {
     std::lock_guard lock(mutex_);
     return requests_.size();
@@ -148,6 +153,7 @@ void TestHttpServer::AcceptLoop() {
             break;
         }
         openSockets_.push_back(fd);
+        mostOpen_ = std::max(mostOpen_, openSockets_.size());
         connectionThreads_.emplace_back([this, fd] { Serve(fd); });
     }
 }

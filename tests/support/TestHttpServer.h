@@ -52,6 +52,8 @@ public:
     void SetHandler(Handler handler);
 
     std::vector<ReceivedRequest> Requests() const;
+    // The most connections that were open at the same time.
+    std::size_t MostOpenConnections() const;
     std::size_t RequestCount() const;
     // Waits (in real time) until at least `count` requests have arrived.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -73,6 +75,7 @@ private:
     Handler handler_;
     std::vector<ReceivedRequest> requests_;
     std::vector<int> openSockets_;
+    std::size_t mostOpen_ = 0;
     std::vector<std::thread> connectionThreads_;
 };
 

@@ -232,11 +232,12 @@ TEST_F(HttpClientTest, CompletionsMaySendAndCancelledRequestsStaySilent) {
     EXPECT_EQ(client.InFlight(), 0u);
 }
 
-TEST_F(HttpClientTest, ManyRequestsInFlightAllComplete) {
+TEST_F(HttpClientTest, ManyRequestsInFlightAllCompleteOverALimitedSetOfConnections) {
+    // Slow enough answers that every connection is busy while the rest of the burst waits.
     TestHttpServer server([](const ReceivedRequest& r) {
-        return CannedResponse{200, {}, r.body, 0ms, false};
+        return CannedResponse{200, {}, r.body, 20ms, false};
     });
-    constexpr int kRequests = 60;
+    constexpr int kRequests = 100;
     std::vector<Outcome> outcomes(kRequests);
     for (int i = 0; i < kRequests; ++i)
         client.Send(Post(server.BaseUrl() + "getLeaderboard", std::to_string(i)), Record(outcomes[i]));
@@ -247,6 +248,8 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAllComplete) {
         ASSERT_TRUE(outcomes[i].response) << outcomes[i].error;
         EXPECT_EQ(outcomes[i].response->body, std::to_string(i)) << "each answer reaches its own request";
     }
+    EXPECT_LE(server.MostOpenConnections(), static_cast<std::size_t>(HttpClient::kMaxConnectionsPerHost));
+    EXPECT_GT(server.MostOpenConnections(), 1u);
 }
 
 TEST_F(HttpClientTest, ABurstOfAnswersIsSpreadOverFramesWithinTheBudget) {
