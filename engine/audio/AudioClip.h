@@ -12,7 +12,8 @@ class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
 
-    AudioClip(std::string clipName, std::vector<std::int16_t> pcm) : name(std::move(clipName)), samples(std::move(pcm)) {}
+    AudioClip(std::string clipName, std::vector<std::int16_t> pcm)
+        : name(std::move(clipName)), samples(std::move(pcm)) {}
 
     std::string name;
     std::vector<std::int16_t> samples;

@@ -10,7 +10,9 @@ public:
     static inline float volume = 1;
     bool WantsUpdate() const override { return false; }
     // The volume as the mixer uses it (0..1; anything else is clamped).
-    static float Effective() { return volume < 0 ? 0.f : (volume > 1 ? 1.f : (volume == volume ? volume : 0.f)); }
+    static float Effective() {
+        return volume < 0 ? 0.f : (volume > 1 ? 1.f : (volume == volume ? volume : 0.f));
+    }
 };
 
 }  // namespace engine

@@ -53,7 +53,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     AudioSystem* audio = SystemOf(*this);
     if (!audio || !oneShot) return;
     Prune();
-    if (const int id = audio->Start(oneShot, Loudness(volumeScale), false)) oneShots_.push_back({id, volumeScale});
+    if (const int id = audio->Start(oneShot, Loudness(volumeScale), false))
+        oneShots_.push_back({id, volumeScale});
 }
 
 bool AudioSource::isPlaying() const {
@@ -85,8 +86,12 @@ void AudioSource::Update() {
     for (const Voice& v : oneShots_) audio->backend().SetVolume(v.id, Loudness(v.scale));
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

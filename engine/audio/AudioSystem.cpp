@@ -10,7 +10,9 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_u
     engine_.AddSystem(this);
 }
 
-AudioSystem::~AudioSystem() { engine_.RemoveSystem(this); }
+AudioSystem::~AudioSystem() {
+    engine_.RemoveSystem(this);
+}
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();

@@ -14,9 +14,13 @@ void NullAudioBackend::SetVolume(int voice, float volume) {
     if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
 }
 
-void NullAudioBackend::Stop(int voice) { voices_.erase(voice); }
+void NullAudioBackend::Stop(int voice) {
+    voices_.erase(voice);
+}
 
-bool NullAudioBackend::IsPlaying(int voice) const { return voices_.count(voice) > 0; }
+bool NullAudioBackend::IsPlaying(int voice) const {
+    return voices_.count(voice) > 0;
+}
 
 void NullAudioBackend::Update(double realTime) {
     now_ = realTime;
@@ -32,7 +36,9 @@ int NullAudioBackend::CountStarted(const std::string& clipName) const {
     return n;
 }
 
-int NullAudioBackend::playingCount() const { return static_cast<int>(voices_.size()); }
+int NullAudioBackend::playingCount() const {
+    return static_cast<int>(voices_.size());
+}
 
 float NullAudioBackend::AudibleVolume(int voice) const {
     auto it = voices_.find(voice);

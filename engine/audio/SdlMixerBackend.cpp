@@ -42,7 +42,8 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClipPtr& clip) {
     if (clip->samples.empty()) return nullptr;
     // The chunk reads the clip's own samples; the cache holds the clip so they stay put.
     auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->samples.data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->samples.size() * sizeof(std::int16_t)));
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->samples.size() * sizeof(std::int16_t)));
     if (chunk) chunks_[clip.get()] = {clip, chunk};
     return chunk;
 }

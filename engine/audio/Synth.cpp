@@ -14,10 +14,14 @@ constexpr double kTwoPi = 6.283185307179586;
 double WaveAt(Wave wave, double phase, std::uint32_t& noise) {
     const double p = phase - std::floor(phase);  // 0..1 through one cycle
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * p);
-        case Wave::Square: return p < 0.5 ? 0.8 : -0.8;
-        case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        case Wave::Saw: return 2 * p - 1;
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Square:
+            return p < 0.5 ? 0.8 : -0.8;
+        case Wave::Triangle:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Saw:
+            return 2 * p - 1;
         case Wave::Noise:
             noise = noise * 1664525u + 1013904223u;  // fixed seed: the same clip every time
             return static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
@@ -66,7 +70,8 @@ float EnvelopeAt(const Envelope& e, float t, float duration) {
     return std::clamp(level, 0.f, 1.f);
 }
 
-AudioClipPtr Tone(const std::string& name, float hz, float seconds, float volume, Wave wave, Envelope envelope) {
+AudioClipPtr Tone(const std::string& name, float hz, float seconds, float volume, Wave wave,
+                  Envelope envelope) {
     return Sequence(name, {{0, seconds, hz, hz, volume, wave, envelope}});
 }
 

@@ -18,10 +18,10 @@ struct Envelope {
 };
 
 struct Note {
-    float start = 0;     // seconds from the clip's start
+    float start = 0;  // seconds from the clip's start
     float duration = 0.2f;
     float fromHz = 440;
-    float toHz = 440;    // a different end pitch makes a sweep (exponential, as the ear hears it)
+    float toHz = 440;  // a different end pitch makes a sweep (exponential, as the ear hears it)
     float volume = 0.5f;
     Wave wave = Wave::Sine;
     Envelope envelope;
@@ -30,8 +30,8 @@ struct Note {
 // The envelope's level at time t of a note lasting `duration` seconds.
 float EnvelopeAt(const Envelope& envelope, float t, float duration);
 
-AudioClipPtr Tone(const std::string& name, float hz, float seconds, float volume = 0.5f, Wave wave = Wave::Sine,
-                  Envelope envelope = {});
+AudioClipPtr Tone(const std::string& name, float hz, float seconds, float volume = 0.5f,
+                  Wave wave = Wave::Sine, Envelope envelope = {});
 AudioClipPtr Sweep(const std::string& name, float fromHz, float toHz, float seconds, float volume = 0.5f,
                    Wave wave = Wave::Sine, Envelope envelope = {});
 AudioClipPtr NoiseBurst(const std::string& name, float seconds, float volume = 0.4f, Envelope envelope = {});

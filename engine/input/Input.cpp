@@ -5,16 +5,30 @@
 
 namespace engine {
 
-Input::Input(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
+Input::Input(Engine& engine) : engine_(engine) {
+    engine_.AddSystem(this);
+}
 
-Input::~Input() { engine_.RemoveSystem(this); }
+Input::~Input() {
+    engine_.RemoveSystem(this);
+}
 
-void Input::UseBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
+void Input::UseBackend(std::unique_ptr<InputBackend> backend) {
+    backend_ = std::move(backend);
+}
 
-void Input::Press(float x, float y) { queue_.push_back({PointerEvent::Kind::Down, {x, y}}); }
-void Input::Move(float x, float y) { queue_.push_back({PointerEvent::Kind::Move, {x, y}}); }
-void Input::Release(float x, float y) { queue_.push_back({PointerEvent::Kind::Up, {x, y}}); }
-void Input::TypeText(const std::string& utf8) { pendingText_ += utf8; }
+void Input::Press(float x, float y) {
+    queue_.push_back({PointerEvent::Kind::Down, {x, y}});
+}
+void Input::Move(float x, float y) {
+    queue_.push_back({PointerEvent::Kind::Move, {x, y}});
+}
+void Input::Release(float x, float y) {
+    queue_.push_back({PointerEvent::Kind::Up, {x, y}});
+}
+void Input::TypeText(const std::string& utf8) {
+    pendingText_ += utf8;
+}
 
 void Input::Reset() {
     queue_.clear();

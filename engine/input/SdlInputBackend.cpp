@@ -40,17 +40,20 @@ void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, s
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: engine.Quit(); break;
+            case SDL_QUIT:
+                engine.Quit();
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                                   FromWindow(e.button.windowID, e.button.x, e.button.y, screen)});
+                pointer.push_back(
+                    {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                     FromWindow(e.button.windowID, e.button.x, e.button.y, screen)});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer.push_back(
-                    {PointerEvent::Kind::Move, FromWindow(e.motion.windowID, e.motion.x, e.motion.y, screen)});
+                pointer.push_back({PointerEvent::Kind::Move,
+                                   FromWindow(e.motion.windowID, e.motion.x, e.motion.y, screen)});
                 break;
             case SDL_FINGERDOWN:
                 if (fingerDown_) break;  // only the first finger aims
@@ -60,7 +63,8 @@ void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, s
                 break;
             case SDL_FINGERMOTION:
                 if (fingerDown_ && e.tfinger.fingerId == finger_)
-                    pointer.push_back({PointerEvent::Kind::Move, FromTouch(e.tfinger.x, e.tfinger.y, screen)});
+                    pointer.push_back(
+                        {PointerEvent::Kind::Move, FromTouch(e.tfinger.x, e.tfinger.y, screen)});
                 break;
             case SDL_FINGERUP:
                 if (fingerDown_ && e.tfinger.fingerId == finger_) {
@@ -68,12 +72,15 @@ void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, s
                     pointer.push_back({PointerEvent::Kind::Up, FromTouch(e.tfinger.x, e.tfinger.y, screen)});
                 }
                 break;
-            case SDL_TEXTINPUT: text += e.text.text; break;
+            case SDL_TEXTINPUT:
+                text += e.text.text;
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) text += '\b';
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) text += '\n';
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

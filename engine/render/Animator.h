@@ -15,12 +15,12 @@ struct AnimationClip {
     float duration = 1;  // seconds
     bool loop = false;
     std::function<void(GameObject&, float)> apply;  // (object, normalized time)
-    std::string next;    // state that follows a finished clip; empty = hold
+    std::string next;                               // state that follows a finished clip; empty = hold
 };
 
 class Animator : public Component {
 public:
-    std::string defaultState;   // played when the animator starts, if set
+    std::string defaultState;  // played when the animator starts, if set
     float speed = 1;
     bool useUnscaledTime = false;
     // Raised with the state's name when a clip that does not loop reaches its end.

@@ -51,10 +51,13 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 pixel, float depth, Vec2 screenSize) const 
 Vec3 Camera::ScreenToPlane(Vec2 pixel, Vec2 screenSize, float planeZ) const {
     const Vec3 eye = transform()->position();
     const float ppu = PixelsPerUnit(planeZ, screenSize.y);
-    return {eye.x + (pixel.x - screenSize.x * 0.5f) / ppu, eye.y + (pixel.y - screenSize.y * 0.5f) / ppu, planeZ};
+    return {eye.x + (pixel.x - screenSize.x * 0.5f) / ppu, eye.y + (pixel.y - screenSize.y * 0.5f) / ppu,
+            planeZ};
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 world) const { return WorldToScreenPoint(world, ScreenOf(*this)); }
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+    return WorldToScreenPoint(world, ScreenOf(*this));
+}
 Vec3 Camera::ScreenToWorldPoint(Vec2 pixel, float depth) const {
     return ScreenToWorldPoint(pixel, depth, ScreenOf(*this));
 }

@@ -21,7 +21,8 @@ void DrawList::FillConvex(const Outline& pixels, Color color) {
     const int first = AddVertex(pixels[0], color);
     for (std::size_t i = 1; i < n; ++i) AddVertex(pixels[i], color);
     for (std::size_t i = 1; i + 1 < n; ++i)
-        indices_.insert(indices_.end(), {first, first + static_cast<int>(i), first + static_cast<int>(i) + 1});
+        indices_.insert(indices_.end(),
+                        {first, first + static_cast<int>(i), first + static_cast<int>(i) + 1});
 }
 
 void DrawList::FillConvex(const Outline& local, const Affine2D& toScreen, Color color) {

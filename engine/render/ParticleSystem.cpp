@@ -24,7 +24,9 @@ void ParticleSystem::OnEnable() {
     if (playOnEnable) Play();
 }
 
-void ParticleSystem::OnDisable() { Stop(true); }
+void ParticleSystem::OnDisable() {
+    Stop(true);
+}
 
 void ParticleSystem::Play() {
     emitting_ = loop;
@@ -54,8 +56,10 @@ void ParticleSystem::Emit(int count) {
         p.size = startSize;
         p.rotation = Random01() * 90.f;
         p.spin = (Random01() - 0.5f) * 360.f;
-        p.color = colors.empty() ? Color::White()
-                                 : colors[std::min(colors.size() - 1, static_cast<std::size_t>(Random01() * colors.size()))];
+        p.color =
+            colors.empty()
+                ? Color::White()
+                : colors[std::min(colors.size() - 1, static_cast<std::size_t>(Random01() * colors.size()))];
         particles_.push_back(p);
     }
 }
@@ -87,7 +91,8 @@ void ParticleSystem::Update() {
 void ParticleSystem::Draw(DrawList& draw, const WorldView& view) {
     if (particles_.empty()) return;
     const float scale = transform()->lossyScale().y;
-    if (particleShape == ParticleShape::Circle && shape_.size() != 10) shape_ = Ellipse({0, 0}, {0.5f, 0.5f}, 10);
+    if (particleShape == ParticleShape::Circle && shape_.size() != 10)
+        shape_ = Ellipse({0, 0}, {0.5f, 0.5f}, 10);
     if (particleShape == ParticleShape::Square && shape_.size() != 4) shape_ = RectangleCorners({1, 1});
     Outline& px = draw.scratch();
     for (const Particle& p : particles_) {

@@ -15,25 +15,25 @@ enum class ParticleShape { Square, Circle };
 class ParticleSystem : public WorldDrawable {
 public:
     int burstCount = 20;
-    float startSpeedMin = 1, startSpeedMax = 3;     // world units a second
-    float lifetimeMin = 0.4f, lifetimeMax = 0.8f;   // seconds
-    float startSize = 0.12f;                        // world units
-    float endSizeFactor = 0.3f;                     // size at the end of life, times startSize
-    std::vector<Color> colors{Color::White()};      // each particle takes one at random
-    float gravity = 0;                              // downward acceleration, units/s²
-    float drag = 0;                                 // share of speed lost per second
-    float coneDirection = 90;                       // degrees, 90 = up
-    float coneAngle = 360;                          // full spread in degrees
+    float startSpeedMin = 1, startSpeedMax = 3;    // world units a second
+    float lifetimeMin = 0.4f, lifetimeMax = 0.8f;  // seconds
+    float startSize = 0.12f;                       // world units
+    float endSizeFactor = 0.3f;                    // size at the end of life, times startSize
+    std::vector<Color> colors{Color::White()};     // each particle takes one at random
+    float gravity = 0;                             // downward acceleration, units/s²
+    float drag = 0;                                // share of speed lost per second
+    float coneDirection = 90;                      // degrees, 90 = up
+    float coneAngle = 360;                         // full spread in degrees
     bool fadeOut = true;
     ParticleShape particleShape = ParticleShape::Square;
-    float glow = 0;                                 // halo width in world units
+    float glow = 0;  // halo width in world units
     bool playOnEnable = false;
-    bool loop = false;                              // burst again every `loopInterval` seconds
+    bool loop = false;  // burst again every `loopInterval` seconds
     float loopInterval = 1;
     bool useUnscaledTime = false;
 
-    void Play();                  // a burst now; a looping system keeps bursting
-    void Stop(bool clear = true); // stops bursting; with clear the live particles go too
+    void Play();                   // a burst now; a looping system keeps bursting
+    void Stop(bool clear = true);  // stops bursting; with clear the live particles go too
     void Emit(int count);
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }

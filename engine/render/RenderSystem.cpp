@@ -30,7 +30,8 @@ void CollectWorld(GameObject* object, std::vector<WorldDrawable*>& drawables, st
             return;
         }
     }
-    for (Transform* child : object->transform()->children()) CollectWorld(child->gameObject(), drawables, cameras);
+    for (Transform* child : object->transform()->children())
+        CollectWorld(child->gameObject(), drawables, cameras);
 }
 
 }  // namespace
@@ -40,7 +41,9 @@ RenderSystem::RenderSystem(Engine& engine)
     engine_.AddSystem(this);
 }
 
-RenderSystem::~RenderSystem() { engine_.RemoveSystem(this); }
+RenderSystem::~RenderSystem() {
+    engine_.RemoveSystem(this);
+}
 
 void RenderSystem::UseRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) renderer = std::make_unique<NullRenderer>(engine_.screen.width, engine_.screen.height);
@@ -48,9 +51,13 @@ void RenderSystem::UseRenderer(std::unique_ptr<Renderer> renderer) {
     appliedWidth_ = appliedHeight_ = -1;
 }
 
-bool RenderSystem::headless() const { return dynamic_cast<const NullRenderer*>(renderer_.get()) != nullptr; }
+bool RenderSystem::headless() const {
+    return dynamic_cast<const NullRenderer*>(renderer_.get()) != nullptr;
+}
 
-void RenderSystem::OnRender() { DrawFrame(); }
+void RenderSystem::OnRender() {
+    DrawFrame();
+}
 
 void RenderSystem::SyncScreenSize() {
     Screen& s = engine_.screen;

@@ -33,6 +33,8 @@ struct TextDraw {
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = true;
     float markupScale = 1;  // pixels for one unit of a <size=N> tag
+    bool clip = false;      // draw only inside [clipMin, clipMax] (a scroll view's viewport)
+    Vec2 clipMin, clipMax;
 };
 
 // A picture file by name, stretched over a quad (corners bottom-left, bottom-right, top-right,

@@ -16,12 +16,8 @@ std::optional<Color> ParseColor(const std::string& v) {
     static const struct {
         const char* name;
         Color color;
-    } kNames[] = {{"white", Color::White()},
-                  {"black", Color::Black()},
-                  {"red", {1, 0, 0, 1}},
-                  {"green", {0, 1, 0, 1}},
-                  {"blue", {0, 0, 1, 1}},
-                  {"yellow", {1, 0.92f, 0.016f, 1}},
+    } kNames[] = {{"white", Color::White()},   {"black", Color::Black()}, {"red", {1, 0, 0, 1}},
+                  {"green", {0, 1, 0, 1}},     {"blue", {0, 0, 1, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}},
                   {"orange", {1, 0.65f, 0, 1}}};
     for (const auto& n : kNames)
         if (v == n.name) return n.color;

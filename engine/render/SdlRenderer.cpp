@@ -22,7 +22,9 @@ constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuS
 constexpr long kTextIdleFrames = 90;
 constexpr std::size_t kMostCachedTexts = 2048;
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,7 +39,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
         if (error) *error = why;
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video driver: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("no video driver: ") + SDL_GetError());
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(std::string("the font library did not start: ") + TTF_GetError());
@@ -184,7 +187,8 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         TTF_SizeUTF8(font, t.text.c_str(), &tw, &th);
         const bool multiline = t.text.find('\n') != std::string::npos;
         const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
-        if (!multiline && (wrap == 0 || tw <= wrap)) return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+        if (!multiline && (wrap == 0 || tw <= wrap))
+            return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
         TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_CENTER);
@@ -207,7 +211,8 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         std::size_t from = 0;
         while (from <= run.text.size()) {
             const std::size_t nl = run.text.find('\n', from);
-            const std::string part = run.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+            const std::string part =
+                run.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
             if (!part.empty()) {
                 if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, part.c_str(), c)) {
                     pieces.push_back({s, static_cast<int>(lineW.size()) - 1});
@@ -228,12 +233,15 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         totalW = std::max(totalW, lineW[i]);
         totalH += lineH[i];
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, totalW, std::max(totalH, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, totalW, std::max(totalH, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (out) {
         SDL_FillRect(out, nullptr, 0);
         std::vector<int> x(lineW.size()), y(lineW.size(), 0);
         for (std::size_t i = 0; i < lineW.size(); ++i) {
-            x[i] = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? totalW - lineW[i] : (totalW - lineW[i]) / 2;
+            x[i] = t.align == TextAlign::Left    ? 0
+                   : t.align == TextAlign::Right ? totalW - lineW[i]
+                                                 : (totalW - lineW[i]) / 2;
             if (i > 0) y[i] = y[i - 1] + lineH[i - 1];
         }
         for (const Piece& p : pieces) {
@@ -286,7 +294,15 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     if (t.valign == TextVAlign::Middle) yTop += (t.boxSize.y - static_cast<float>(c.h)) * 0.5f;
     if (t.valign == TextVAlign::Bottom) yTop += t.boxSize.y - static_cast<float>(c.h);
     const SDL_FRect dst{std::round(x), std::round(yTop), static_cast<float>(c.w), static_cast<float>(c.h)};
+    if (t.clip) {
+        const SDL_Rect clip{static_cast<int>(std::floor(t.clipMin.x)),
+                            static_cast<int>(std::floor(screenH - t.clipMax.y)),
+                            static_cast<int>(std::ceil(t.clipMax.x - t.clipMin.x)),
+                            static_cast<int>(std::ceil(t.clipMax.y - t.clipMin.y))};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
     SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+    if (t.clip) SDL_RenderSetClipRect(renderer_, nullptr);
     ++currentStats_.drawCalls;
     ++currentStats_.texts;
     currentStats_.triangles += 2;
@@ -353,7 +369,8 @@ bool SdlRenderer::Screenshot(const std::string& path, std::string* error) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return fail(SDL_GetError());
     SDL_SetRenderTarget(renderer_, target_);
-    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    const int read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (read != 0) {
         SDL_FreeSurface(shot);

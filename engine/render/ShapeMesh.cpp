@@ -9,10 +9,16 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-Vec2 Direction(float radians) { return {std::cos(radians), std::sin(radians)}; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+Vec2 Direction(float radians) {
+    return {std::cos(radians), std::sin(radians)};
+}
 
-bool Inside(Vec2 p, Vec2 e0, Vec2 e1) { return Cross(e1 - e0, p - e0) >= 0; }
+bool Inside(Vec2 p, Vec2 e0, Vec2 e1) {
+    return Cross(e1 - e0, p - e0) >= 0;
+}
 
 Vec2 Intersect(Vec2 p0, Vec2 p1, Vec2 e0, Vec2 e1) {
     const Vec2 r = p1 - p0, s = e1 - e0;
@@ -22,7 +28,9 @@ Vec2 Intersect(Vec2 p0, Vec2 p1, Vec2 e0, Vec2 e1) {
     return p0 + r * t;
 }
 
-Outline Box(Vec2 min, Vec2 max) { return {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}}; }
+Outline Box(Vec2 min, Vec2 max) {
+    return {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+}
 
 }  // namespace
 
@@ -35,10 +43,14 @@ Outline RightTriangleCorners(Vec2 size, RightAngleCorner corner) {
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
     const Vec2 bl{-hx, -hy}, br{hx, -hy}, tr{hx, hy}, tl{-hx, hy};
     switch (corner) {
-        case RightAngleCorner::BottomLeft: return {bl, br, tl};
-        case RightAngleCorner::BottomRight: return {bl, br, tr};
-        case RightAngleCorner::TopRight: return {br, tr, tl};
-        case RightAngleCorner::TopLeft: return {bl, tr, tl};
+        case RightAngleCorner::BottomLeft:
+            return {bl, br, tl};
+        case RightAngleCorner::BottomRight:
+            return {bl, br, tr};
+        case RightAngleCorner::TopRight:
+            return {br, tr, tl};
+        case RightAngleCorner::TopLeft:
+            return {bl, tr, tl};
     }
     return {bl, br, tl};
 }
@@ -159,7 +171,8 @@ std::vector<Outline> FillRadial360(const Outline& shape, Vec2 center, float reac
             const float deg = start + (clockwise ? -progress : progress);
             return center + Direction(deg * kPi / 180.f) * reach;
         };
-        Outline wedge = clockwise ? Outline{center, at(e), at(m), at(s)} : Outline{center, at(s), at(m), at(e)};
+        Outline wedge =
+            clockwise ? Outline{center, at(e), at(m), at(s)} : Outline{center, at(s), at(m), at(e)};
         Outline part = ClipConvex(shape, wedge);
         if (!part.empty()) out.push_back(std::move(part));
     }

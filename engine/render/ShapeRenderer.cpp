@@ -16,7 +16,8 @@ const Outline& ShapeOutlineCache::Get(const ShapeSpec& spec, float pixelsPerUnit
             detail = ArcSegments(spec.cornerRadius * pixelsPerUnit, 90);
             break;
         case ShapeKind::Circle:
-            detail = std::max(12, ArcSegments(std::max(spec.size.x, spec.size.y) * 0.5f * pixelsPerUnit, 360));
+            detail =
+                std::max(12, ArcSegments(std::max(spec.size.x, spec.size.y) * 0.5f * pixelsPerUnit, 360));
             break;
         default:
             break;
@@ -25,16 +26,25 @@ const Outline& ShapeOutlineCache::Get(const ShapeSpec& spec, float pixelsPerUnit
     spec_ = spec;
     detail_ = detail;
     switch (spec.kind) {
-        case ShapeKind::Rectangle: outline_ = RectangleCorners(spec.size); break;
+        case ShapeKind::Rectangle:
+            outline_ = RectangleCorners(spec.size);
+            break;
         case ShapeKind::RoundedRectangle:
             outline_ = RoundCorners(RectangleCorners(spec.size), spec.cornerRadius, detail);
             break;
-        case ShapeKind::Triangle: outline_ = RightTriangleCorners(spec.size, spec.rightAngle); break;
-        case ShapeKind::RoundedTriangle:
-            outline_ = RoundCorners(RightTriangleCorners(spec.size, spec.rightAngle), spec.cornerRadius, detail);
+        case ShapeKind::Triangle:
+            outline_ = RightTriangleCorners(spec.size, spec.rightAngle);
             break;
-        case ShapeKind::Circle: outline_ = Ellipse({0, 0}, spec.size * 0.5f, detail); break;
-        case ShapeKind::Polygon: outline_ = spec.points; break;
+        case ShapeKind::RoundedTriangle:
+            outline_ =
+                RoundCorners(RightTriangleCorners(spec.size, spec.rightAngle), spec.cornerRadius, detail);
+            break;
+        case ShapeKind::Circle:
+            outline_ = Ellipse({0, 0}, spec.size * 0.5f, detail);
+            break;
+        case ShapeKind::Polygon:
+            outline_ = spec.points;
+            break;
     }
     return outline_;
 }

@@ -41,9 +41,9 @@ class ShapeRenderer : public WorldDrawable {
 public:
     ShapeSpec shape;
     Color color = Color::White();
-    float glow = 0;           // width of the halo in world units; 0 = none
+    float glow = 0;              // width of the halo in world units; 0 = none
     float glowStrength = 0.55f;  // halo opacity at the shape's edge, times the colour's alpha
-    bool glowOnly = false;    // draw the halo without the body (a soft light)
+    bool glowOnly = false;       // draw the halo without the body (a soft light)
 
     void Draw(DrawList& draw, const WorldView& view) override;
 

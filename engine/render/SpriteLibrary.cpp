@@ -17,7 +17,9 @@ SpriteLibrary::SpriteLibrary(Engine&) {
     Define("Triangle", triangle);
 }
 
-void SpriteLibrary::Define(const std::string& name, const ShapeSpec& shape) { sprites_[name] = {shape, {}}; }
+void SpriteLibrary::Define(const std::string& name, const ShapeSpec& shape) {
+    sprites_[name] = {shape, {}};
+}
 
 void SpriteLibrary::DefineImage(const std::string& name, const std::string& path) {
     sprites_[name] = {{}, path};

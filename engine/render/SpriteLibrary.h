@@ -14,8 +14,8 @@ namespace engine {
 class Engine;
 
 struct SpriteDefinition {
-    ShapeSpec shape;          // for a shape sprite, the unit shape (scaled by the sprite's size)
-    std::string imageFile;    // for a picture sprite: its path
+    ShapeSpec shape;        // for a shape sprite, the unit shape (scaled by the sprite's size)
+    std::string imageFile;  // for a picture sprite: its path
 };
 
 class SpriteLibrary {

@@ -60,20 +60,39 @@ void PaintImage(DrawList& draw, const Image& image, const UiNode& node) {
     const float radius = std::min(image.cornerRadius, std::min(size.x, size.y) * 0.5f);
     if (radius > 0) shape = RoundCorners(shape, radius, ArcSegments(radius * pixelsPerUnit, 90));
 
+    std::vector<Outline> parts;
     if (image.type != ImageType::Filled) {
-        draw.FillConvex(shape, node.toScreen, color);
+        if (!node.clipped) {
+            draw.FillConvex(shape, node.toScreen, color);
+            return;
+        }
+        parts.push_back(std::move(shape));
+    } else {
+        switch (image.fillMethod) {
+            case ImageFillMethod::Horizontal:
+                parts = FillHorizontal(shape, lo, hi, image.fillAmount, image.fillOrigin);
+                break;
+            case ImageFillMethod::Vertical:
+                parts = FillVertical(shape, lo, hi, image.fillAmount, image.fillOrigin);
+                break;
+            case ImageFillMethod::Radial360:
+                parts = FillRadial360(shape, center, (size.x + size.y) * 2, image.fillAmount,
+                                      image.fillOrigin, image.fillClockwise);
+                break;
+        }
+    }
+    if (!node.clipped) {
+        for (const Outline& part : parts) draw.FillConvex(part, node.toScreen, color);
         return;
     }
-    std::vector<Outline> parts;
-    switch (image.fillMethod) {
-        case ImageFillMethod::Horizontal: parts = FillHorizontal(shape, lo, hi, image.fillAmount, image.fillOrigin); break;
-        case ImageFillMethod::Vertical: parts = FillVertical(shape, lo, hi, image.fillAmount, image.fillOrigin); break;
-        case ImageFillMethod::Radial360:
-            parts = FillRadial360(shape, center, (size.x + size.y) * 2, image.fillAmount, image.fillOrigin,
-                                  image.fillClockwise);
-            break;
+    const Outline box{
+        node.clipMin, {node.clipMax.x, node.clipMin.y}, node.clipMax, {node.clipMin.x, node.clipMax.y}};
+    for (const Outline& part : parts) {
+        Outline px(part.size());
+        for (std::size_t i = 0; i < part.size(); ++i) px[i] = node.toScreen.Apply(part[i]);
+        if (SignedArea(px) < 0) std::reverse(px.begin(), px.end());
+        draw.FillConvex(ClipConvex(px, box), color);
     }
-    for (const Outline& part : parts) draw.FillConvex(part, node.toScreen, color);
 }
 
 void PaintText(DrawList& draw, const Text& text, const UiNode& node) {
@@ -92,6 +111,12 @@ void PaintText(DrawList& draw, const Text& text, const UiNode& node) {
     t.boxSize = {std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     t.wrap = text.wrap;
     t.markupScale = node.toScreen.ScaleY();
+    t.clip = node.clipped;
+    t.clipMin = node.clipMin;
+    t.clipMax = node.clipMax;
+    if (t.clip && (t.origin.x > t.clipMax.x || t.origin.y > t.clipMax.y ||
+                   t.origin.x + t.boxSize.x < t.clipMin.x || t.origin.y + t.boxSize.y < t.clipMin.y))
+        return;  // wholly outside the mask
     const int anchor = static_cast<int>(text.alignment);
     static constexpr TextAlign kAlign[3] = {TextAlign::Left, TextAlign::Center, TextAlign::Right};
     static constexpr TextVAlign kVAlign[3] = {TextVAlign::Top, TextVAlign::Middle, TextVAlign::Bottom};

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -31,6 +32,31 @@ void CollectRects(Transform* root, std::vector<std::pair<RectTransform*, Vec2>>&
     }
 }
 
+// The clip box that a mask on `node` puts on its children.
+UiNode ChildClip(const UiNode& node) {
+    UiNode out = node;
+    if (!node.rect) return out;
+    auto* mask = node.object->GetComponent<RectMask2D>();
+    if (!mask || !mask->enabled()) return out;
+    Vec2 lo, hi;
+    LocalRect(*node.rect, lo, hi);
+    const Vec2 corners[4] = {node.toScreen.Apply(lo), node.toScreen.Apply({hi.x, lo.y}),
+                             node.toScreen.Apply(hi), node.toScreen.Apply({lo.x, hi.y})};
+    Vec2 mn = corners[0], mx = corners[0];
+    for (const Vec2& c : corners) {
+        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
+        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
+    }
+    if (out.clipped) {
+        mn = {std::max(mn.x, out.clipMin.x), std::max(mn.y, out.clipMin.y)};
+        mx = {std::min(mx.x, out.clipMax.x), std::min(mx.y, out.clipMax.y)};
+    }
+    out.clipped = true;
+    out.clipMin = mn;
+    out.clipMax = {std::max(mx.x, mn.x), std::max(mx.y, mn.y)};
+    return out;
+}
+
 void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiNode&)>& visit) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
@@ -40,7 +66,10 @@ void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiN
                 parent.alpha,
                 parent.blocksRaycasts,
                 parent.interactable,
-                parent.depth + 1};
+                parent.depth + 1,
+                parent.clipped,
+                parent.clipMin,
+                parent.clipMax};
     for (auto* g : go->GetComponents<CanvasGroup>()) {
         if (!g->enabled()) continue;
         node.alpha *= g->alpha;
@@ -48,7 +77,8 @@ void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiN
         node.interactable = node.interactable && g->interactable;
     }
     visit(node);
-    for (Transform* child : t->children()) Walk(node, child, visit);
+    const UiNode forChildren = ChildClip(node);
+    for (Transform* child : t->children()) Walk(forChildren, child, visit);
 }
 
 }  // namespace
@@ -78,10 +108,13 @@ void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNo
     if (!root->activeInHierarchy() || !canvas.enabled()) return;
     const float scale = FitCanvasToScreen(canvas, screen);
     Vec2 pivot{0.5f, 0.5f};
-    const RectTransform* rect = root->transform()->IsRect() ? static_cast<const RectTransform*>(root->transform()) : nullptr;
+    const RectTransform* rect =
+        root->transform()->IsRect() ? static_cast<const RectTransform*>(root->transform()) : nullptr;
     if (rect) pivot = rect->pivot;
     // The root's local origin sits on its pivot; the rectangle covers the screen.
-    UiNode node{root, rect, {scale, 0, 0, scale, pivot.x * screen.x, pivot.y * screen.y}, 1, true, true, 0};
+    UiNode node{
+        root, rect, {scale, 0, 0, scale, pivot.x * screen.x, pivot.y * screen.y}, 1, true, true, 0, false,
+        {},   {}};
     for (auto* g : root->GetComponents<CanvasGroup>()) {
         if (!g->enabled()) continue;
         node.alpha *= g->alpha;
@@ -89,13 +122,15 @@ void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNo
         node.interactable = node.interactable && g->interactable;
     }
     visit(node);
-    for (Transform* child : root->transform()->children()) Walk(node, child, visit);
+    const UiNode forChildren = ChildClip(node);
+    for (Transform* child : root->transform()->children()) Walk(forChildren, child, visit);
 }
 
 std::vector<Canvas*> RootCanvases(const Engine& engine) {
     std::vector<Canvas*> out;
     for (GameObject* root : engine.RootObjects()) FindRootCanvases(root, out);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -117,8 +152,8 @@ bool ScreenRect(const RectTransform& target, Vec2 screen, Vec2& min, Vec2& max) 
         found = true;
         Vec2 lo, hi;
         LocalRect(target, lo, hi);
-        const Vec2 corners[4] = {node.toScreen.Apply(lo), node.toScreen.Apply({hi.x, lo.y}), node.toScreen.Apply(hi),
-                                 node.toScreen.Apply({lo.x, hi.y})};
+        const Vec2 corners[4] = {node.toScreen.Apply(lo), node.toScreen.Apply({hi.x, lo.y}),
+                                 node.toScreen.Apply(hi), node.toScreen.Apply({lo.x, hi.y})};
         min = max = corners[0];
         for (const Vec2& c : corners) {
             min = {std::min(min.x, c.x), std::min(min.y, c.y)};
@@ -129,7 +164,7 @@ bool ScreenRect(const RectTransform& target, Vec2 screen, Vec2& min, Vec2& max) 
 }
 
 bool ContainsScreenPoint(const UiNode& node, Vec2 pixel) {
-    if (!node.rect) return false;
+    if (!node.rect || !node.InsideClip(pixel)) return false;
     const Affine2D& m = node.toScreen;
     const float det = m.Determinant();
     if (det == 0) return false;

@@ -28,6 +28,13 @@ struct UiNode {
     bool blocksRaycasts;        // false when a group above (or here) lets the pointer through
     bool interactable;          // false when a group above (or here) is not interactable
     int depth;
+    bool clipped = false;  // a RectMask2D above limits it to [clipMin, clipMax] (pixels)
+    Vec2 clipMin, clipMax;
+
+    bool InsideClip(Vec2 pixel) const {
+        return !clipped ||
+               (pixel.x >= clipMin.x && pixel.x <= clipMax.x && pixel.y >= clipMin.y && pixel.y <= clipMax.y);
+    }
 };
 
 // Visits the canvas's active objects in hierarchy order (parents before children, children in

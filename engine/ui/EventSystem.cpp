@@ -14,12 +14,15 @@ namespace engine {
 
 namespace {
 
-Vec2 ScreenSize(const Engine& e) { return {static_cast<float>(e.screen.width), static_cast<float>(e.screen.height)}; }
+Vec2 ScreenSize(const Engine& e) {
+    return {static_cast<float>(e.screen.width), static_cast<float>(e.screen.height)};
+}
 
 bool CatchesRays(const UiNode& node) {
     if (!node.rect || !node.blocksRaycasts || node.alpha <= 0) return false;
     for (const auto& c : node.object->components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->enabled() && g->IsAlive())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get());
+            g && g->raycastTarget && g->enabled() && g->IsAlive())
             return true;
     return false;
 }
@@ -43,7 +46,9 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine), input_(engine.Extens
     engine_.AddSystem(this);
 }
 
-EventSystem::~EventSystem() { engine_.RemoveSystem(this); }
+EventSystem::~EventSystem() {
+    engine_.RemoveSystem(this);
+}
 
 GameObject* EventSystem::Raycast(Vec2 pixel) const {
     const std::vector<Canvas*> canvases = RootCanvases(engine_);
@@ -120,7 +125,8 @@ void EventSystem::PointerDown(Vec2 pixel) {
     if (Button* b = pressedButton_.Get()) b->pressed_ = true;
     // Pressing anywhere but on the focused field takes the focus away from it.
     Component* focus = selected_.Get();
-    if (focus && (!hit || FindUp<ISelectHandler>(hit) != dynamic_cast<ISelectHandler*>(focus))) SetSelected(nullptr);
+    if (focus && (!hit || FindUp<ISelectHandler>(hit) != dynamic_cast<ISelectHandler*>(focus)))
+        SetSelected(nullptr);
     if (auto* down = FindUp<IPointerDownHandler>(hit)) down->OnPointerDown(data_);
 }
 

@@ -12,8 +12,12 @@ namespace engine {
 
 namespace {
 
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // A critically damped spring toward target (the classic smooth-damp step).
 float SmoothDamp(float current, float target, float& speed, float smoothTime, float dt) {
@@ -35,7 +39,8 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 // Pulling past an end moves the content less and less, never more than one view's length.
 float RubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1.f - 1.f / (std::fabs(overStretch) * 0.55f / viewSize + 1.f)) * viewSize * (overStretch < 0 ? -1.f : 1.f);
+    return (1.f - 1.f / (std::fabs(overStretch) * 0.55f / viewSize + 1.f)) * viewSize *
+           (overStretch < 0 ? -1.f : 1.f);
 }
 
 }  // namespace
@@ -57,8 +62,9 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     if (!content || !v) return b;
     Vec2 lo, hi;
     LocalRect(*content, lo, hi);
-    const Vec3 corners[4] = {content->TransformPoint({lo.x, lo.y, 0}), content->TransformPoint({hi.x, lo.y, 0}),
-                             content->TransformPoint({hi.x, hi.y, 0}), content->TransformPoint({lo.x, hi.y, 0})};
+    const Vec3 corners[4] = {
+        content->TransformPoint({lo.x, lo.y, 0}), content->TransformPoint({hi.x, lo.y, 0}),
+        content->TransformPoint({hi.x, hi.y, 0}), content->TransformPoint({lo.x, hi.y, 0})};
     b.min = b.max = v->InverseTransformPoint(corners[0]).xy();
     for (const Vec3& c : corners) {
         const Vec2 p = v->InverseTransformPoint(c).xy();
@@ -92,9 +98,13 @@ Vec2 ScrollRect::Offset(Vec2 delta) const {
     return offset;
 }
 
-Vec2 ScrollRect::OutOfBounds() const { return Offset({0, 0}); }
+Vec2 ScrollRect::OutOfBounds() const {
+    return Offset({0, 0});
+}
 
-Vec2 ScrollRect::ContentPosition() const { return content ? content->localPosition.xy() : Vec2{}; }
+Vec2 ScrollRect::ContentPosition() const {
+    return content ? content->localPosition.xy() : Vec2{};
+}
 
 void ScrollRect::SetContentPosition(Vec2 p) {
     if (!content) return;
@@ -160,7 +170,9 @@ void ScrollRect::OnDrag(const PointerEventData& data) {
     SetContentPosition(p);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
@@ -168,7 +180,9 @@ void ScrollRect::OnDisable() {
     hasPrevious_ = false;
 }
 
-void ScrollRect::LateUpdate() { Simulate(gameObject()->engine().time.unscaledDeltaTime); }
+void ScrollRect::LateUpdate() {
+    Simulate(gameObject()->engine().time.unscaledDeltaTime);
+}
 
 void ScrollRect::Simulate(float dt) {
     if (!content || dt <= 0) return;
@@ -187,7 +201,8 @@ void ScrollRect::Simulate(float dt) {
                     At(p, axis) += At(offset, axis);
                     speed = 0;
                 } else {
-                    At(p, axis) = SmoothDamp(At(p, axis), At(p, axis) + At(offset, axis), speed, elasticity, dt);
+                    At(p, axis) =
+                        SmoothDamp(At(p, axis), At(p, axis) + At(offset, axis), speed, elasticity, dt);
                     if (std::fabs(speed) < 1) speed = 0;
                 }
                 At(velocity, axis) = speed;

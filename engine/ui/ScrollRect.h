@@ -20,11 +20,11 @@ public:
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;        // seconds the spring takes, roughly
+    float elasticity = 0.1f;  // seconds the spring takes, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of speed kept after one second
-    Vec2 velocity;                  // viewport units a second
-    Event<Vec2> onValueChanged;     // normalized position
+    Vec2 velocity;                    // viewport units a second
+    Event<Vec2> onValueChanged;       // normalized position
 
     float verticalNormalizedPosition() const { return NormalizedPosition(1); }
     float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
@@ -51,7 +51,7 @@ private:
     };
     RectTransform* View() const;
     Bounds ViewBounds() const;
-    Bounds ContentBounds() const;  // in the viewport's coordinates
+    Bounds ContentBounds() const;   // in the viewport's coordinates
     Vec2 Offset(Vec2 delta) const;  // out-of-bounds offset if the content moved by delta
     Vec2 ContentPosition() const;
     void SetContentPosition(Vec2 p);
@@ -61,7 +61,7 @@ private:
     bool AxisOn(int axis) const { return axis == 0 ? horizontal : vertical; }
 
     bool dragging_ = false;
-    Vec2 pointerStart_;   // viewport units
+    Vec2 pointerStart_;  // viewport units
     Vec2 contentStart_;
     Vec2 previous_;
     bool hasPrevious_ = false;

@@ -49,7 +49,9 @@ void Label(Engine& e, Transform* parent, const std::string& text, float size) {
     t->sortingOrder = 5;
 }
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+RectTransform* Rect(GameObject* go) {
+    return static_cast<RectTransform*>(go->transform());
+}
 
 Image* Panel(Engine& e, const char* name, Transform* parent, Vec2 size, Vec2 at, Color color, float radius) {
     GameObject* go = e.CreateUIObject(name, parent);
@@ -97,8 +99,8 @@ void BuildScene(Engine& e) {
         }
     // Glowing balls and a laser beam.
     for (int i = 0; i < 6; ++i) {
-        auto* ball = Shape(e, "Ball", ShapeKind::Circle, {-1.5f + i * 0.45f, -2.2f + i * 0.35f, 0}, {0.2f, 0.2f},
-                           Color::White());
+        auto* ball = Shape(e, "Ball", ShapeKind::Circle, {-1.5f + i * 0.45f, -2.2f + i * 0.35f, 0},
+                           {0.2f, 0.2f}, Color::White());
         ball->glow = 0.12f;
         ball->sortingOrder = 3;
     }
@@ -109,7 +111,8 @@ void BuildScene(Engine& e) {
     beam->glow = 0.15f;
     beam->color = Color::FromBytes(255, 80, 80);
     beam->sortingOrder = 2;
-    auto* pentagon = Shape(e, "Gem", ShapeKind::Polygon, {2.2f, -1.2f, 0}, {1, 1}, Color::FromBytes(140, 255, 140));
+    auto* pentagon =
+        Shape(e, "Gem", ShapeKind::Polygon, {2.2f, -1.2f, 0}, {1, 1}, Color::FromBytes(140, 255, 140));
     pentagon->shape.points = {{0, 0.4f}, {-0.38f, 0.12f}, {-0.24f, -0.32f}, {0.24f, -0.32f}, {0.38f, 0.12f}};
     pentagon->glow = 0.1f;
     GameObject* sparks = e.CreateGameObject("Sparks");
@@ -122,7 +125,8 @@ void BuildScene(Engine& e) {
     ps->lifetimeMax = 3;
     ps->sortingOrder = 4;
     ps->Play();
-    Shape(e, "Floor", ShapeKind::Rectangle, {0, -4.6f, 0}, {6.6f, 0.05f}, Color::FromBytes(255, 255, 255, 90));
+    Shape(e, "Floor", ShapeKind::Rectangle, {0, -4.6f, 0}, {6.6f, 0.05f},
+          Color::FromBytes(255, 255, 255, 90));
 
     // UI: a top bar, a rounded panel with a title, a button and two fills.
     GameObject* canvasGo = e.CreateUIObject("Canvas");
@@ -139,27 +143,32 @@ void BuildScene(Engine& e) {
     UiText(e, bar->transform(), "LEVEL 42  <color=#FFC428>x17</color>", 56, {1000, 120}, {0, 0});
     Image* panel = Panel(e, "Panel", root, {820, 620}, {0, -420}, Color::FromBytes(30, 38, 78, 235), 48);
     UiText(e, panel->transform(), "Well played!", 72, {760, 110}, {0, 220});
-    UiText(e, panel->transform(), "Every brick on the board is gone. The next level is waiting.", 40, {700, 120},
-           {0, 100});
+    UiText(e, panel->transform(), "Every brick on the board is gone. The next level is waiting.", 40,
+           {700, 120}, {0, 100});
     Image* button = Panel(e, "ContinueButton", panel->transform(), {460, 120}, {0, -200},
                           Color::FromBytes(255, 196, 40), 60);
     button->gameObject()->AddComponent<Button>();
     UiText(e, button->transform(), "CONTINUE", 52, {440, 110}, {0, 0})->color = kNavy;
-    Image* ringBack = Panel(e, "RingBack", panel->transform(), {150, 150}, {-250, 10}, Color::FromBytes(255, 255, 255, 40), 75);
+    Image* ringBack = Panel(e, "RingBack", panel->transform(), {150, 150}, {-250, 10},
+                            Color::FromBytes(255, 255, 255, 40), 75);
     (void)ringBack;
-    Image* ring = Panel(e, "Ring", panel->transform(), {150, 150}, {-250, 10}, Color::FromBytes(64, 200, 255), 75);
+    Image* ring =
+        Panel(e, "Ring", panel->transform(), {150, 150}, {-250, 10}, Color::FromBytes(64, 200, 255), 75);
     ring->type = ImageType::Filled;
     ring->fillMethod = ImageFillMethod::Radial360;
     ring->fillOrigin = 2;
     ring->fillAmount = 0.7f;
     Panel(e, "BarBack", panel->transform(), {420, 36}, {90, 10}, Color::FromBytes(255, 255, 255, 40), 18);
-    Image* fill = Panel(e, "BarFill", panel->transform(), {420, 36}, {90, 10}, Color::FromBytes(140, 255, 140), 18);
+    Image* fill =
+        Panel(e, "BarFill", panel->transform(), {420, 36}, {90, 10}, Color::FromBytes(140, 255, 140), 18);
     fill->type = ImageType::Filled;
     fill->fillMethod = ImageFillMethod::Horizontal;
     fill->fillAmount = 0.55f;
 }
 
-bool ParseSize(const char* text, int* w, int* h) { return std::sscanf(text, "%dx%d", w, h) == 2 && *w > 0 && *h > 0; }
+bool ParseSize(const char* text, int* w, int* h) {
+    return std::sscanf(text, "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
+}
 
 }  // namespace
 
@@ -181,7 +190,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             headless = true;
         } else {
-            std::fprintf(stderr, "usage: render_demo [--frames N] [--screenshot FILE] [--size WxH] [--headless]\n");
+            std::fprintf(stderr,
+                         "usage: render_demo [--frames N] [--screenshot FILE] [--size WxH] [--headless]\n");
             return 2;
         }
     }

@@ -121,7 +121,8 @@ TEST(Synth, ClipsHaveTheirLengthLoudnessAndShape) {
     EXPECT_NEAR(crossings, 500, 5);
 
     const AudioClipPtr noise = synth::NoiseBurst("burst", 0.2f);
-    EXPECT_EQ(*noise->samples.data(), *synth::NoiseBurst("again", 0.2f)->samples.data()) << "made the same each time";
+    EXPECT_EQ(*noise->samples.data(), *synth::NoiseBurst("again", 0.2f)->samples.data())
+        << "made the same each time";
     const AudioClipPtr loud = synth::Sequence("chord", {{0, 0.2f, 440, 440, 0.9f, synth::Wave::Square, {}},
                                                         {0.1f, 0.3f, 660, 330, 0.9f, synth::Wave::Saw, {}}});
     EXPECT_NEAR(loud->length(), 0.4f, 1e-3f);

@@ -53,7 +53,8 @@ TEST_F(InputTest, EveryEdgeGetsAFrameOfItsOwn) {
     EXPECT_EQ(Frame(), (FrameState{true, true, false, {10, 10}}));
     EXPECT_EQ(Frame(), (FrameState{false, false, true, {10, 10}}));
     EXPECT_EQ(Frame(), (FrameState{true, true, false, {20, 20}}));
-    EXPECT_EQ(Frame(), (FrameState{false, false, true, {30, 30}})) << "the moves after the press waited for this frame";
+    EXPECT_EQ(Frame(), (FrameState{false, false, true, {30, 30}}))
+        << "the moves after the press waited for this frame";
     EXPECT_EQ(Frame(), (FrameState{false, false, false, {30, 30}}));
 }
 

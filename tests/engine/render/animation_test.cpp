@@ -15,11 +15,15 @@ protected:
     void SetUp() override {
         go = engine.CreateGameObject("Warning");
         animator = go->AddComponent<Animator>();
-        animator->AddState("Idle", {1, true, [](GameObject& o, float) { o.transform()->localScale = Vec3::One(); }, ""});
+        animator->AddState(
+            "Idle", {1, true, [](GameObject& o, float) { o.transform()->localScale = Vec3::One(); }, ""});
         animator->AddState("Show", {0.5f, false,
-                                    [](GameObject& o, float t) { o.transform()->localScale = {t, t, 1}; }, "Blink"});
-        animator->AddState("Blink", {0.2f, true,
-                                     [](GameObject& o, float t) { o.transform()->localPosition.y = t; }, ""});
+                                    [](GameObject& o, float t) {
+                                        o.transform()->localScale = {t, t, 1};
+                                    },
+                                    "Blink"});
+        animator->AddState(
+            "Blink", {0.2f, true, [](GameObject& o, float t) { o.transform()->localPosition.y = t; }, ""});
         animator->defaultState = "Idle";
     }
     Engine engine;

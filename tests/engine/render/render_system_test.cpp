@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
@@ -42,7 +43,8 @@ public:
     void DrawTriangles(const std::vector<Vertex>& v, const std::vector<int>& idx) override {
         NullRenderer::DrawTriangles(v, idx);
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
-            tris.push_back({v[static_cast<std::size_t>(idx[i])].color, v[static_cast<std::size_t>(idx[i])].position,
+            tris.push_back({v[static_cast<std::size_t>(idx[i])].color,
+                            v[static_cast<std::size_t>(idx[i])].position,
                             v[static_cast<std::size_t>(idx[i + 1])].position,
                             v[static_cast<std::size_t>(idx[i + 2])].position});
         order.push_back('t');
@@ -63,7 +65,8 @@ public:
         float area = 0;
         for (const Tri& t : tris)
             if (t.color == c)
-                area += std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) * 0.5f;
+                area +=
+                    std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) * 0.5f;
         return area;
     }
 };
@@ -210,9 +213,10 @@ TEST_F(RenderSystemTest, FilledImagesShowTheirShare) {
         int origin;
         float amount;
     };
-    for (const Case& c : {Case{ImageFillMethod::Horizontal, 0, 0.25f}, Case{ImageFillMethod::Horizontal, 1, 0.6f},
-                          Case{ImageFillMethod::Vertical, 0, 0.5f}, Case{ImageFillMethod::Radial360, 2, 0.3f},
-                          Case{ImageFillMethod::Radial360, 0, 0.875f}, Case{ImageFillMethod::Radial360, 1, 0}}) {
+    for (const Case& c :
+         {Case{ImageFillMethod::Horizontal, 0, 0.25f}, Case{ImageFillMethod::Horizontal, 1, 0.6f},
+          Case{ImageFillMethod::Vertical, 0, 0.5f}, Case{ImageFillMethod::Radial360, 2, 0.3f},
+          Case{ImageFillMethod::Radial360, 0, 0.875f}, Case{ImageFillMethod::Radial360, 1, 0}}) {
         image->fillMethod = c.method;
         image->fillOrigin = c.origin;
         image->fillAmount = c.amount;
@@ -227,6 +231,18 @@ TEST_F(RenderSystemTest, FilledImagesShowTheirShare) {
     engine.Advance(1);
     for (const auto& t : rec->tris)
         for (Vec2 p : {t.a, t.b, t.c}) EXPECT_LE(p.x, 220.f + 0.01f);  // left edge 170, a quarter is 50 px
+}
+
+TEST_F(RenderSystemTest, AMaskClipsWhatIsBelowIt) {
+    Canvas* canvas = MakeCanvas(0);
+    Image* view = UiImage(canvas->transform(), red, {400, 400});  // 200×200 px
+    view->gameObject()->AddComponent<RectMask2D>();
+    UiImage(view->transform(), green, {400, 400}, {200, 0});  // half of it outside
+    UiImage(view->transform(), blue, {100, 100}, {0, 900});   // wholly outside
+    engine.Advance(1);
+    EXPECT_NEAR(rec->AreaOf(green), 100 * 200, 1);
+    EXPECT_EQ(rec->AreaOf(blue), 0);
+    EXPECT_NEAR(rec->AreaOf(red), 200 * 200, 1) << "the mask's own image is not clipped";
 }
 
 TEST_F(RenderSystemTest, TextsGoOutInPaintersOrderWithTheirPixelSize) {

@@ -1,4 +1,4 @@
-// The SDL back end on an off-screen video driver: real pixels, read back from a PNG.
+// The SDL back end on a window-less video driver: real pixels, read back from a PNG.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -40,8 +40,11 @@ Pixel ReadPixel(const std::string& png, int x, int yFromTop) {
 class SdlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Off-screen unless the caller chose a driver (a real display under Xvfb works too).
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // SDL's window-less "dummy" driver unless the caller chose one (a display under Xvfb works
+        // too; "offscreen" does, but loads the system's EGL, whose own allocations stay behind).
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        // The software renderer: the same pixels everywhere, and no GL driver loaded into the tests.
+        setenv("SDL_RENDER_DRIVER", "software", 0);
         SdlRendererOptions options;
         options.width = 200;
         options.height = 300;

@@ -14,7 +14,8 @@ float TriangulatedArea(const Outline& poly) {
     const std::vector<int> tris = TriangulatePolygon(poly);
     float area = 0;
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
-        const Vec2 a = poly[static_cast<std::size_t>(tris[i])], b = poly[static_cast<std::size_t>(tris[i + 1])],
+        const Vec2 a = poly[static_cast<std::size_t>(tris[i])],
+                   b = poly[static_cast<std::size_t>(tris[i + 1])],
                    c = poly[static_cast<std::size_t>(tris[i + 2])];
         area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
@@ -39,8 +40,10 @@ TEST(ShapeMesh, RightTrianglesInEveryOrientation) {
         RightAngleCorner corner;
         Vec2 rightAngle;
     };
-    for (const Case& c : {Case{RightAngleCorner::BottomLeft, {-0.5f, -0.5f}}, Case{RightAngleCorner::BottomRight, {0.5f, -0.5f}},
-                          Case{RightAngleCorner::TopRight, {0.5f, 0.5f}}, Case{RightAngleCorner::TopLeft, {-0.5f, 0.5f}}}) {
+    for (const Case& c :
+         {Case{RightAngleCorner::BottomLeft, {-0.5f, -0.5f}},
+          Case{RightAngleCorner::BottomRight, {0.5f, -0.5f}}, Case{RightAngleCorner::TopRight, {0.5f, 0.5f}},
+          Case{RightAngleCorner::TopLeft, {-0.5f, 0.5f}}}) {
         const Outline tri = RightTriangleCorners({1, 1}, c.corner);
         ASSERT_EQ(tri.size(), 3u);
         EXPECT_NEAR(SignedArea(tri), 0.5f, 1e-6f) << "counter-clockwise, half the square";
@@ -68,7 +71,8 @@ TEST(ShapeMesh, RadialFillOfACircleSweepsFromItsOrigin) {
     const float full = SignedArea(circle);
     for (float amount : {0.1f, 0.25f, 0.5f, 0.8f}) {
         float area = 0;
-        for (const Outline& part : FillRadial360(circle, {0, 0}, 10, amount, 2, true)) area += SignedArea(part);
+        for (const Outline& part : FillRadial360(circle, {0, 0}, 10, amount, 2, true))
+            area += SignedArea(part);
         EXPECT_NEAR(area, full * amount, full * 0.01f) << amount;
     }
     // From the top, clockwise: a quarter lies in the upper right.
@@ -91,7 +95,8 @@ TEST(RichText, ParsesTheLabelMarkupAndKeepsWhatIsNotMarkup) {
     EXPECT_FLOAT_EQ(runs[4].size, 20);
     EXPECT_EQ(StripRichText("a <i>b</i> c"), "a b c");
     // Nicknames with angle brackets, unknown tags and mismatched closings show as typed.
-    for (const char* literal : {"<3 you", "a < b > c", "<blink>x</blink>", "<b>bold</i>", "<color=#ZZZZZZ>x"}) {
+    for (const char* literal :
+         {"<3 you", "a < b > c", "<blink>x</blink>", "<b>bold</i>", "<color=#ZZZZZZ>x"}) {
         std::string expected = literal;
         if (expected == "<b>bold</i>") expected = "bold</i>";
         EXPECT_EQ(StripRichText(literal), expected) << literal;

@@ -36,7 +36,8 @@ TEST_F(CanvasLayoutTest, RectanglesMapThroughTheScaler) {
         Rect(item)->sizeDelta = {200, 100};
         Rect(item)->SetAnchoredPosition({100, -300});
         Vec2 lo, hi;
-        ASSERT_TRUE(ScreenRect(*Rect(item), {static_cast<float>(c.width), static_cast<float>(c.height)}, lo, hi));
+        ASSERT_TRUE(
+            ScreenRect(*Rect(item), {static_cast<float>(c.width), static_cast<float>(c.height)}, lo, hi));
         EXPECT_NEAR(canvas->scaleFactor, c.scale, 1e-4f);
         const float cx = c.width / 2.f + 100 * c.scale, cy = c.height / 2.f - 300 * c.scale;
         EXPECT_NEAR(lo.x, cx - 100 * c.scale, 0.01f) << c.width << "x" << c.height << " match " << c.match;
@@ -71,7 +72,8 @@ TEST_F(CanvasLayoutTest, AnchoredEdgesStayOnTheirEdgesWhenTheScreenChanges) {
         EXPECT_NEAR(hi.x, screen.x - 10 * scale, 0.01f) << "icon 10 units from the right edge";
     }
     Vec2 lo, hi;
-    EXPECT_FALSE(ScreenRect(*Rect(engine.CreateUIObject("Loose")), {540, 960}, lo, hi)) << "no canvas above it";
+    EXPECT_FALSE(ScreenRect(*Rect(engine.CreateUIObject("Loose")), {540, 960}, lo, hi))
+        << "no canvas above it";
 }
 
 }  // namespace

@@ -62,7 +62,10 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEdit) {
 }
 
 TEST_F(InputFieldTest, SetTextIsCleanedAndCut) {
-    field->SetText("abc\x01" "def\xff" "gh");
+    field->SetText(
+        "abc\x01"
+        "def\xff"
+        "gh");
     EXPECT_EQ(field->text(), "abcde");
     field->characterLimit = 0;
     field->SetTextWithoutNotify("\xe2\x82");  // a broken sequence

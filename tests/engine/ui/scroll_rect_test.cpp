@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace ui_test {
@@ -126,6 +127,28 @@ TEST_F(ScrollRectTest, ATapOnARowClicksButADragFromItScrolls) {
     input.Release(row.x, row.y);
     engine.Advance(2);
     EXPECT_EQ(rowClicks, 1) << "released on the row after a drag: no click";
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST_F(ScrollRectTest, RowsOutsideAMaskedViewportCannotBeTapped) {
+    int hidden = 0;
+    Button* below = MakeButton("Hidden", content->transform(), {400, 100}, {0, 0}, &hidden);
+    Rect(below->gameObject())->anchorMin = Rect(below->gameObject())->anchorMax = {0.5f, 1};
+    Rect(below->gameObject())->SetAnchoredPosition({0, -750});  // 150 units under the viewport
+    const Vec2 at = Px({0, 300 - 750});
+    Tap(at);
+    EXPECT_EQ(hidden, 1) << "without a mask it sticks out and can be hit";
+    scroll->gameObject()->AddComponent<RectMask2D>();
+    Tap(at);
+    EXPECT_EQ(hidden, 1);
+    scroll->SetVerticalNormalizedPosition(0.5f);  // scrolled into view
+    Tap(Px({0, 300 - 750 + 700}));
+    EXPECT_EQ(hidden, 2);
 }
 
 }  // namespace
