@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "game/app/ClientSettings.h"
 #include "game/app/GameApp.h"
 
 namespace {
@@ -71,6 +72,13 @@ int main(int argc, char** argv) {
     if (!headless) std::fprintf(stderr, "orbit-rush: no window back end in this build yet; running headless\n");
     options.headless = true;
     options.installCrashWriter = true;
+
+    // The stored records cannot be checked without the build's settings: refuse to start
+    // rather than treat the player's progress as tampered.
+    if (!orbit::GetClientSettings()) {
+        std::fprintf(stderr, "orbit-rush: cannot start: %s\n", orbit::ClientSettingsError().c_str());
+        return 1;
+    }
 
     orbit::GameApp app;
     app.onSceneChanged = [](const std::string& scene) { std::printf("scene: %s\n", scene.c_str()); std::fflush(stdout); };

@@ -1,0 +1,50 @@
+#pragma once
+// The game's build settings: the constants of the stored records' hashes, the key of the values
+// older releases stored enciphered, and the service addresses.
+//
+// They are read from config/client.json (development values). A release build points
+// ORBIT_CLIENT_SETTINGS at its own file, and every member can be overridden from the
+// environment as ORBIT_CLIENT_<MEMBER IN UPPER CASE> (ORBIT_CLIENT_HASHPREFIX, ...).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/json/Json.h"
+
+namespace orbit {
+
+struct ClientSettings {
+    std::string HashPrefix;        // 10 ASCII characters in front of every salted hash
+    std::string StorageSalt;       // 9 ASCII characters: the salt of the stored records' hashes
+    std::string LegacyPassphrase;  // 10 ASCII characters: passphrase of the old enciphered values
+    std::string LegacySaltHex;     // 13 bytes as 26 hexadecimal digits: their key-derivation salt
+    std::string ServerUrl;         // the backend's base address
+    std::string RemoteSettingsUrl;  // empty: remote-settings.json in the data directory
+
+    std::vector<unsigned char> legacySalt;  // LegacySaltHex decoded by the loader
+
+    template <class V>
+    void Visit(V& v) {
+        v("HashPrefix", HashPrefix);
+        v("StorageSalt", StorageSalt);
+        v("LegacyPassphrase", LegacyPassphrase);
+        v("LegacySaltHex", LegacySaltHex);
+        v("ServerUrl", ServerUrl);
+        v("RemoteSettingsUrl", RemoteSettingsUrl);
+    }
+};
+
+// The settings file of this process: $ORBIT_CLIENT_SETTINGS when set, else config/client.json in
+// the source tree, else client.json or config/client.json next to the executable. Empty when
+// none exists; `tried` then lists the places looked at.
+std::filesystem::path FindClientSettingsFile(std::string* tried = nullptr);
+
+// Reads one settings file, applies the environment overrides and checks every value.
+engine::json::Parsed<ClientSettings> LoadClientSettings(const std::filesystem::path& path);
+
+// The settings of this process, found and loaded on first use. Null when they are missing or
+// malformed; the reason is logged once as an error and kept in ClientSettingsError().
+const ClientSettings* GetClientSettings();
+const std::string& ClientSettingsError();
+
+}  // namespace orbit

@@ -1,0 +1,22 @@
+#pragma once
+// The operating-system and vendor services of one device (data directory): protected
+// credential storage for now. Made with their local implementations on first use and kept for the life of the
+// process, so a restart of the game in place finds the same services (and the same secrets).
+// Tests replace members before the game starts on that data directory.
+#include <filesystem>
+#include <memory>
+
+#include "platform/credentials/CredentialStore.h"
+
+namespace orbit {
+
+struct PlatformServices {
+    std::filesystem::path dataDir;
+    std::shared_ptr<platform::CredentialStore> credentials;
+
+    // The services of the device whose key-value store is open (engine::DeviceStore).
+    static PlatformServices& Current();
+    static PlatformServices& ForDataDirectory(const std::filesystem::path& dataDir);
+};
+
+}  // namespace orbit
