@@ -43,7 +43,14 @@ StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const 
     }
     const std::string stored = store.GetString(key);
     if (!store.HasKey(hashKey)) {
-        result.form = StoredRecordText::Form::LegacyUnreadable;
+        auto clear = EncryptionHelper::Decrypt(stored);
+        if (!clear) {
+            result.form = StoredRecordText::Form::LegacyUnreadable;
+            result.legacyFailure = clear.failure;
+            return result;
+        }
+        result.form = StoredRecordText::Form::Legacy;
+        result.text = std::move(clear.text);
         return result;
     }
     // Exact comparison: a stored hash in upper case is not the hash this game writes.

@@ -1,9 +1,10 @@
 #pragma once
 // The stored records' integrity scheme, shared by the player record and the match queue: the
-// JSON text under its key and GetSha256Hash(text, storage salt) under the hash key. A value
-// without a hash key is the old enciphered form, which this build cannot read yet.
+// JSON text under its key, GetSha256Hash(text, storage salt) under the hash key, and the old
+// enciphered form (no hash key) read through the legacy decryption.
 #include <string>
 
+#include "game/profile/EncryptionHelper.h"
 #include "game/profile/HashStringHelper.h"
 
 namespace engine {
@@ -23,12 +24,14 @@ struct StoredRecordText {
     enum class Form {
         Missing,           // no value under the key
         Verified,          // plain JSON whose hash matches exactly
+        Legacy,            // no hash key: `text` is the decrypted clear text
         HashMismatch,      // a hash that does not match (changed, damaged or other constants)
-        LegacyUnreadable,  // no hash key: the old enciphered form
+        LegacyUnreadable,  // no hash key and the value does not decrypt (see legacyFailure)
         NoSettings,        // the client settings are unusable: nothing can be checked
     };
     Form form = Form::Missing;
     std::string text;
+    EncryptionHelper::Failure legacyFailure = EncryptionHelper::Failure::None;
 };
 
 StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key, const char* hashKey);

@@ -76,13 +76,17 @@ void UserController::LoadCurrentUser() {
             StartNewUser();
             return;
         case Form::LegacyUnreadable:
-            WarnNewRecord("has no hash: an old enciphered record, which this build cannot read yet");
+            WarnNewRecord(std::string("has no hash and its legacy value ") +
+                          EncryptionHelper::Describe(stored.legacyFailure));
             StartNewUser();
             return;
+        case Form::Legacy:
         case Form::Verified: {
             auto parsed = engine::json::FromJson<User>(stored.text);
             if (!parsed) {
-                WarnNewRecord("matches its hash but is not a player record (" + parsed.error() + ")");
+                WarnNewRecord(stored.form == Form::Legacy
+                                  ? "has no hash and its legacy value is not a player record (" + parsed.error() + ")"
+                                  : "matches its hash but is not a player record (" + parsed.error() + ")");
                 StartNewUser();
                 return;
             }

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/ControllerManager.h"
+#include "game/backend/dto/Base64.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
 #include "tests/game/profile/ProfileTestSupport.h"
@@ -83,6 +84,41 @@ TEST(PlayerRecord, ATamperedRecordOrAnUpperCaseHashGivesANewRecordSilently) {
     }
 }
 
+TEST(PlayerRecord, AnOldEncipheredRecordIsReadAndTheNextSaveStoresThePlainForm) {
+    TempDir dir;
+    const std::string cipher = Fixture("user_record.cipher.txt");
+    EditStore(dir.str(), [&](engine::KeyValueStore& s) { s.SetString(keys::kCurrentUser, cipher); });
+
+    HeadlessGame game(dir.str());
+    game.app().Frame();  // the record is loaded on the first frame...
+    EXPECT_EQ(Users()->GetUserLevel(), 37);
+    EXPECT_EQ(game.app().store()->GetString(keys::kCurrentUser), cipher) << "...and nothing is written back then";
+    EXPECT_FALSE(game.app().store()->HasKey(keys::kCurrentUserHash));
+    ASSERT_TRUE(game.RunUntilScene("MenuScene"));
+
+    const User& user = Users()->GetCurrentUser();
+    EXPECT_EQ(user.NickName, "Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80");
+    EXPECT_EQ(user.Password, "legacy-pass") << "a password in an old record is used as it is";
+    EXPECT_EQ(user.SessionCount, 13);
+    EXPECT_EQ(user.OneVsOneAbStatus, 0) << "a member the old record lacks keeps its new-record value";
+    game.Stop();
+
+    auto store = OpenStore(dir.str());
+    const std::string text = store->GetString(keys::kCurrentUser);
+    EXPECT_EQ(text,
+              R"({"UserId":"acc-4711","Password":"","NickName":")"
+              "Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80"
+              R"(","Level":37,)"
+              R"("Trophy":250,"MaxReachedTrophy":260,"Gold":90,"InGame":false,"WinSequence":2,)"
+              R"("RegisterTimestamp":1500000000,"Country":"DE","SessionCount":13,"Speed":1,"Acceleration":1,)"
+              R"("BoostStorage":1,"BoostForce":1,"IsPasswordNew":true,"IsFbLoggedIn":false,"SelectedCarId":0,)"
+              R"("IsGdprAccepted":true,"CarInventory":[1,3],"OneVsOneAbStatus":0})")
+        << "plain JSON with the password moved out";
+    EXPECT_EQ(store->GetString(keys::kCurrentUserHash), StoredHash(text));
+    EXPECT_EQ(PlatformServices::ForDataDirectory(dir.str()).credentials->Get(keys::kCurrentUserPasswordCredential),
+              "legacy-pass");
+}
+
 TEST(PlayerRecord, AnUnreadableStoredRecordGivesANewRecordAndAWarningThatNamesTheFault) {
     struct Case {
         const char* name;
@@ -99,9 +135,14 @@ TEST(PlayerRecord, AnUnreadableStoredRecordGivesANewRecordAndAWarningThatNamesTh
         };
     };
     const Case cases[] = {
-        {"value without a hash", legacy("{\"Level\":5}"),
-         "Stored player record \"current_user\" has no hash: an old enciphered record, which this build cannot "
-         "read yet; starting with a new record"},
+        {"legacy value not Base64", legacy("{\"Level\":5}"),
+         "Stored player record \"current_user\" has no hash and its legacy value is not Base64; starting with a "
+         "new record"},
+        {"legacy value that does not decrypt", legacy(EncodeBase64("ten bytes!")),
+         "Stored player record \"current_user\" has no hash and its legacy value does not decrypt; starting with a "
+         "new record"},
+        {"legacy value that is not a record", legacy(Fixture("not_a_record.cipher.txt")),
+         "Stored player record \"current_user\" has no hash and its legacy value is not a player record ("},
         {"matching hash over text that is not JSON", hashed("Level=5"),
          "Stored player record \"current_user\" matches its hash but is not a player record ("},
         {"matching hash over JSON that is not an object", hashed("[1,2]"),
