@@ -5,6 +5,7 @@
 
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/ClientSettings.h"
 
 namespace orbit {
 
@@ -20,6 +21,9 @@ std::unique_ptr<PlatformServices> MakeServices(const std::filesystem::path& dir)
     auto s = std::make_unique<PlatformServices>();
     s->dataDir = dir;
     s->credentials = platform::OpenCredentialStore(dir.string());
+    const ClientSettings* settings = GetClientSettings();
+    s->remoteSettings =
+        platform::OpenRemoteSettings(settings ? settings->RemoteSettingsUrl : std::string(), dir / "remote-settings.json");
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"
 #include "game/scenes/Palette.h"
+#include "game/scenes/ProfileScenery.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
@@ -42,6 +43,7 @@ void BuildRegistry(engine::Engine& e) {
     registry->PopupController = go->AddComponent<orbit::PopupController>();
     registry->TimeController = go->AddComponent<orbit::TimeController>();
     registry->TutorialController = go->AddComponent<orbit::TutorialController>();
+    registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 
     // Popups draw above every scene's HUD; the scene overlay above everything.
     engine::Canvas* popupCanvas = ui::MakeCanvas(e, "PopupCanvas", 50, palette::kReferenceResolution, go->transform());
