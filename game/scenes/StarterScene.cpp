@@ -12,6 +12,7 @@
 #include "game/gameplay/TutorialController.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/ConfigController.h"
+#include "game/profile/SettingsController.h"
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"
 #include "game/scenes/Palette.h"
@@ -43,6 +44,7 @@ void BuildRegistry(engine::Engine& e) {
     registry->PopupController = go->AddComponent<orbit::PopupController>();
     registry->TimeController = go->AddComponent<orbit::TimeController>();
     registry->TutorialController = go->AddComponent<orbit::TutorialController>();
+    registry->SettingsController = go->AddComponent<orbit::SettingsController>();
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 
     // Popups draw above every scene's HUD; the scene overlay above everything.
