@@ -56,7 +56,13 @@ void ConfigController::Init() {
 
 engine::Routine ConfigController::SendSegmentLater() {
     co_await engine::Seconds(kSegmentEventDelaySeconds);
-    LogSkippedCall("AnalyticsController.SendSegment");
+    AnalyticsController* analytics = _analyticsController;
+    if (!analytics)
+        if (ControllerManager* registry = ControllerManager::Instance()) analytics = registry->AnalyticsController;
+    if (analytics)
+        analytics->SendSegment(DeviceUniqueSegment);
+    else
+        LogSkippedCall("AnalyticsController.SendSegment");
 }
 
 void ConfigController::Start() {

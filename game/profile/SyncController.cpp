@@ -105,7 +105,10 @@ void SyncController::SendMatchCompleteRequest() {
     for (const auto& r : _matchResultCollection.MatchResults) results.push_back(r.ToWire());
     const std::size_t sent = results.size();
 
-    LogSkippedCall("AnalyticsController.SendMatchCompleteRequestStatusEvent");
+    if (_analyticsController)
+        _analyticsController->SendMatchCompleteRequestStatusEvent(static_cast<std::int32_t>(sent));
+    else
+        LogSkippedCall("AnalyticsController.SendMatchCompleteRequestStatusEvent");
     LogSkippedCall("LeaderboardController.ClearLeaderboard");
 
     engine::Ref<SyncController> self(this);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the profile tests: the device store seen from outside the game, the hash the
-// game must write, the legacy fixtures, and a stand-in for the backend that records what
-// reaches it.
+// game must write, the legacy fixtures, and stand-ins for the backend and the analytics
+// services that record what reaches them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +20,8 @@
 #include "game/backend/NetworkController.h"
 #include "game/profile/HashStringHelper.h"
 #include "game/profile/StoredKeys.h"
+#include "platform/analytics/AnalyticsSink.h"
+#include "platform/identity/IdentityClient.h"
 
 namespace profile_tests {
 
@@ -93,6 +95,57 @@ struct Journal {
     std::vector<std::string> lines;
     void Add(const std::string& line) { lines.push_back(line); }
 };
+
+inline std::string Describe(const std::string& sink, const std::string& name, const platform::EventParameters& p) {
+    std::string line = sink + " " + name + " ";
+    platform::AppendParametersJson(line, p);
+    return line;
+}
+
+class RecordingSink : public platform::AnalyticsSink {
+public:
+    RecordingSink(std::shared_ptr<Journal> journal, std::string sink) : journal_(std::move(journal)), sink_(std::move(sink)) {}
+    void LogEvent(const std::string& name, const platform::EventParameters& parameters) override {
+        journal_->Add(Describe(sink_, name, parameters));
+    }
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string sink_;
+};
+
+class RecordingIdentity : public platform::IdentityClient {
+public:
+    explicit RecordingIdentity(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+    bool IsInitialized() const override { return initialized_; }
+    void Init(std::function<void()> done) override {
+        initialized_ = true;
+        journal_->Add("facebook init");
+        if (done) done();
+    }
+    void ActivateApp() override { journal_->Add("facebook activate"); }
+    void LogAppEvent(const std::string& name, std::optional<double> valueToSum,
+                     const platform::EventParameters& parameters) override {
+        std::string line = Describe("facebook", name, parameters);
+        if (valueToSum) line += " sum=" + std::to_string(static_cast<long long>(*valueToSum));
+        journal_->Add(line);
+    }
+
+private:
+    std::shared_ptr<Journal> journal_;
+    bool initialized_ = false;
+};
+
+// Puts recording stand-ins in place of the device's analytics and identity services; call
+// before the game starts on that data directory.
+inline std::shared_ptr<Journal> RecordAnalytics(const std::string& dataDir) {
+    auto journal = std::make_shared<Journal>();
+    auto& services = orbit::PlatformServices::ForDataDirectory(dataDir);
+    services.engineAnalytics = std::make_shared<RecordingSink>(journal, "engine");
+    services.mobileAnalytics = std::make_shared<RecordingSink>(journal, "mobile");
+    services.identity = std::make_shared<RecordingIdentity>(journal);
+    return journal;
+}
 
 // The backend as the tests want it: answers are queued per operation (an empty queue answers
 // with success false, as the unbuilt client does) and every call is journaled.

@@ -24,8 +24,9 @@ void WriteRemoteSettings(const TempDir& dir, const std::string& json) {
     std::ofstream(dir.path() / "remote-settings.json", std::ios::binary) << json;
 }
 
-TEST(RemoteConfig, TheSegmentIsFixedAtTheFirstStartAndDueFiveSecondsAfterEachStart) {
+TEST(RemoteConfig, TheSegmentIsFixedAtTheFirstStartAndReportedFiveSecondsAfterEachStart) {
     TempDir dir;
+    auto journal = RecordAnalytics(dir.str());
     int segment = -1;
     {
         engine::LogCapture log;
@@ -36,9 +37,16 @@ TEST(RemoteConfig, TheSegmentIsFixedAtTheFirstStartAndDueFiveSecondsAfterEachSta
         EXPECT_EQ(game.app().store()->GetInt(keys::kDeviceUniqueSegment, -1), segment);
         EXPECT_TRUE(log.Contains(engine::LogChannel::Info, "DeviceUniqueSegment: " + std::to_string(segment)));
         game.Seconds(4.9);
-        EXPECT_FALSE(log.Contains("AnalyticsController.SendSegment"));
+        EXPECT_EQ(std::count_if(journal->lines.begin(), journal->lines.end(),
+                                [](const std::string& l) { return l.find(" segment ") != std::string::npos; }),
+                  0);
         game.Seconds(0.2);
-        EXPECT_TRUE(log.Contains("AnalyticsController.SendSegment")) << "the segment event is due";
+        const std::string id = std::to_string(segment);
+        EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(), "engine segment {\"segmentId\":" + id + "}"),
+                  journal->lines.end());
+        EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(),
+                            "facebook segment {\"segmentId\":" + id + "} sum=" + id),
+                  journal->lines.end());
         game.Stop();
     }
     engine::LogCapture log;
