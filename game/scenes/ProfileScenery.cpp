@@ -1,10 +1,18 @@
 #include "game/scenes/ProfileScenery.h"
 
 #include "engine/core/Engine.h"
+#include "game/backend/dto/ConfigDTO.h"
 #include "game/scenes/Palette.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit {
+
+std::vector<std::string> RankBadgeSprites() {
+    std::vector<std::string> sprites;
+    const std::size_t arenas = DefaultArenaConfigs().size();
+    for (std::size_t k = 1; k <= arenas; ++k) sprites.push_back("rank-badge-" + std::to_string(k));
+    return sprites;
+}
 
 engine::GameObject* BuildUpdateBlocker(engine::Engine& e, engine::Transform* registryTransform) {
     // Above the popups, below the scene-change overlay.

@@ -22,6 +22,7 @@
 #include "game/scenes/UiBuilders.h"
 #include "game/social/FacebookController.h"
 #include "game/social/MatchMakingController.h"
+#include "game/social/RankController.h"
 #include "game/ui/PopupController.h"
 
 namespace orbit {
@@ -45,6 +46,8 @@ void BuildRegistry(engine::Engine& e) {
     registry->TimeController = go->AddComponent<orbit::TimeController>();
     registry->TutorialController = go->AddComponent<orbit::TutorialController>();
     registry->SettingsController = go->AddComponent<orbit::SettingsController>();
+    registry->RankController = go->AddComponent<orbit::RankController>();
+    registry->RankController->RankSprites = RankBadgeSprites();
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 
     // Popups draw above every scene's HUD; the scene overlay above everything.
