@@ -9,9 +9,12 @@ namespace orbit {
 
 class TimeController : public engine::Component {
 public:
+    // The device's UTC time in whole seconds since 1970, the fraction cut off.
     std::int32_t GetClientUTCTimestamp() const;
-    std::int32_t GetServerUTCTimestamp() const { return GetClientUTCTimestamp() + _serverDeltaTimestamp; }
-    void SetServerTimestamp(std::int32_t serverTime) { _serverDeltaTimestamp = serverTime - GetClientUTCTimestamp(); }
+    // The device time brought to the backend's clock (equal to it until the backend is heard).
+    std::int32_t GetServerUTCTimestamp() const;
+    // Makes the offset serverTime - device time, so the server time reads serverTime now.
+    void SetServerTimestamp(std::int32_t serverTime);
 
     // Tests replace the device clock (seconds since 1970 as a double).
     std::function<double()> deviceClock;
