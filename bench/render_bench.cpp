@@ -87,7 +87,7 @@ Board BuildBoard(Engine& e) {
     return board;
 }
 
-// Arg: how many of the numbers change every frame (bricks being hit).
+// First arg: how many of the numbers change every frame (bricks being hit).
 void RunFrames(benchmark::State& state, Engine& e, RenderSystem& render, Board& board) {
     const int changing = static_cast<int>(state.range(0));
     int tick = 0;
@@ -116,6 +116,7 @@ void BM_FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHeadless)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
+// Arg 1: the whole board; 0: an empty frame (clear and present only: the fixed cost).
 void BM_FrameSdl(benchmark::State& state, int w, int h) {
     SdlRendererOptions options;
     options.width = w;
@@ -133,11 +134,27 @@ void BM_FrameSdl(benchmark::State& state, int w, int h) {
     e.screen.height = h;
     auto& render = e.Extension<RenderSystem>();
     render.UseRenderer(std::move(sdl));
+    if (state.range(1) == 0) {
+        Board empty;
+        GameObject* cam = e.CreateGameObject("Main Camera");
+        cam->transform()->localPosition = {0, 0, -10};
+        cam->AddComponent<Camera>();
+        RunFrames(state, e, render, empty);
+        return;
+    }
     Board board = BuildBoard(e);
     RunFrames(state, e, render, board);
 }
-BENCHMARK_CAPTURE(BM_FrameSdl, 540x960, 540, 960)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameSdl, 1080x1920, 1080, 1920)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameSdl, 540x960, 540, 960)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({25, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameSdl, 1080x1920, 1080, 1920)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({25, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

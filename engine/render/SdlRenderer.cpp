@@ -21,6 +21,21 @@ constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuS
 // Labels not drawn for this many frames give their texture back.
 constexpr long kTextIdleFrames = 90;
 constexpr std::size_t kMostCachedTexts = 2048;
+constexpr int kAtlasSize = 2048;
+
+// Next code point of UTF-8 text; a broken sequence reads as U+FFFD.
+std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) return 0xFFFD;
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -86,6 +101,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [path, t] : pictures_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (atlas_) SDL_DestroyTexture(atlas_);
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -138,6 +154,7 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
     if (indices.empty() || vertices.empty()) return;
+    FlushTextBatch();
     const auto start = Clock::now();
     const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
     xy_.resize(vertices.size() * 2);
@@ -258,6 +275,8 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
 
 void SdlRenderer::DrawText(const TextDraw& t) {
     if (t.text.empty() || t.pixelSize < 1) return;
+    if (DrawTextFromAtlas(t)) return;
+    FlushTextBatch();
     const auto start = Clock::now();
     const bool rich = HasRichText(t.text);
     const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
@@ -309,6 +328,162 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     currentStats_.submitMilliseconds += Since(start);
 }
 
+void SdlRenderer::SetClip(bool on, Vec2 min, Vec2 max) {
+    if (!on) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const SDL_Rect clip{static_cast<int>(std::floor(min.x)), static_cast<int>(std::floor(screenH - max.y)),
+                        static_cast<int>(std::ceil(max.x - min.x)),
+                        static_cast<int>(std::ceil(max.y - min.y))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+bool SdlRenderer::EnsureAtlas() {
+    if (atlas_) return true;
+    atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize,
+                               kAtlasSize);
+    if (!atlas_) return false;
+    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    SDL_UpdateTexture(atlas_, nullptr, clear.data(), kAtlasSize * 4);
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    glyphs_.clear();
+    return true;
+}
+
+const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t cp) {
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(pixels) << 33) | (static_cast<std::uint64_t>(bold) << 32) | cp;
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!argb) return nullptr;
+    const int w = argb->w, h = argb->h;
+    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) {
+        SDL_FreeSurface(argb);
+        return nullptr;
+    }
+    if (shelfX_ + w + 1 > kAtlasSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_ + 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > kAtlasSize) {
+        // Full: start the atlas over (what was drawn so far this frame has gone out already).
+        FlushTextBatch();
+        std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+        SDL_UpdateTexture(atlas_, nullptr, clear.data(), kAtlasSize * 4);
+        glyphs_.clear();
+        shelfX_ = shelfY_ = shelfH_ = 0;
+        ++atlasGeneration_;
+    }
+    const SDL_Rect at{shelfX_, shelfY_, w, h};
+    SDL_UpdateTexture(atlas_, &at, argb->pixels, argb->pitch);
+    SDL_FreeSurface(argb);
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return &(glyphs_[key] = Glyph{at.x, at.y, w, h, advance});
+}
+
+bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
+    if (t.text.find_first_of("<\n") != std::string::npos || !EnsureAtlas()) return false;
+    const int px = std::clamp(static_cast<int>(std::lround(t.pixelSize)), 4, 400);
+    TTF_Font* font = Font(px, t.bold, false);
+    if (!font) return false;
+    const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
+    const auto start = Clock::now();
+    // Lay the line out first: the width decides where it starts.
+    struct Placed {
+        const Glyph* glyph;
+        int x;
+    };
+    static thread_local std::vector<Placed> line;
+    int pen = 0;
+    // A full atlas starts over while a line is laid out; then the line is laid out again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int generation = atlasGeneration_;
+        line.clear();
+        pen = 0;
+        std::uint32_t previous = 0;
+        for (std::size_t i = 0; i < t.text.size();) {
+            const std::uint32_t cp = NextCodePoint(t.text, i);
+            if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font, previous, cp);
+            const Glyph* g = GlyphFor(font, px, t.bold, cp);
+            if (!g) return false;
+            line.push_back({g, pen});
+            pen += g->advance;
+            previous = cp;
+        }
+        if (generation == atlasGeneration_) break;
+        if (attempt == 1) return false;
+    }
+    if (wrap > 0 && pen > wrap) return false;  // needs breaking into lines
+    const float lineH = static_cast<float>(TTF_FontHeight(font));
+    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);
+    if (t.align == TextAlign::Center) x += (t.boxSize.x - static_cast<float>(pen)) * 0.5f;
+    if (t.align == TextAlign::Right) x += t.boxSize.x - static_cast<float>(pen);
+    if (t.valign == TextVAlign::Middle) yTop += (t.boxSize.y - lineH) * 0.5f;
+    if (t.valign == TextVAlign::Bottom) yTop += t.boxSize.y - lineH;
+    x = std::round(x);
+    yTop = std::round(yTop);
+
+    if (t.clip) {
+        FlushTextBatch();
+        SetClip(true, t.clipMin, t.clipMax);
+    }
+    const Uint8 rgba[4] = {Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), Byte(t.color.a)};
+    const float inv = 1.f / kAtlasSize;
+    for (const Placed& p : line) {
+        const Glyph& g = *p.glyph;
+        const float x0 = x + static_cast<float>(p.x), y0 = yTop;
+        const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
+        const float u0 = static_cast<float>(g.x) * inv, v0 = static_cast<float>(g.y) * inv;
+        const float u1 = static_cast<float>(g.x + g.w) * inv, v1 = static_cast<float>(g.y + g.h) * inv;
+        const int first = static_cast<int>(textXy_.size() / 2);
+        textXy_.insert(textXy_.end(), {x0, y0, x1, y0, x1, y1, x0, y1});
+        textUv_.insert(textUv_.end(), {u0, v0, u1, v0, u1, v1, u0, v1});
+        for (int k = 0; k < 4; ++k) textRgba_.insert(textRgba_.end(), rgba, rgba + 4);
+        textIdx_.insert(textIdx_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    ++batchedTexts_;
+    ++currentStats_.texts;
+    currentStats_.submitMilliseconds += Since(start);
+    if (t.clip) {
+        FlushTextBatch();
+        SetClip(false, {}, {});
+    }
+    return true;
+}
+
+void SdlRenderer::FlushTextBatch() {
+    if (textIdx_.empty()) {
+        batchedTexts_ = 0;
+        return;
+    }
+    const auto start = Clock::now();
+    SDL_RenderGeometryRaw(renderer_, atlas_, textXy_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(textRgba_.data()), 4, textUv_.data(),
+                          2 * sizeof(float), static_cast<int>(textXy_.size() / 2), textIdx_.data(),
+                          static_cast<int>(textIdx_.size()), sizeof(int));
+    ++currentStats_.drawCalls;
+    currentStats_.triangles += static_cast<int>(textIdx_.size() / 3);
+    currentStats_.vertices += static_cast<int>(textXy_.size() / 2);
+    textXy_.clear();
+    textUv_.clear();
+    textRgba_.clear();
+    textIdx_.clear();
+    batchedTexts_ = 0;
+    currentStats_.submitMilliseconds += Since(start);
+}
+
 SDL_Texture* SdlRenderer::Picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second;
@@ -319,6 +494,7 @@ SDL_Texture* SdlRenderer::Picture(const std::string& path) {
 }
 
 void SdlRenderer::DrawImage(const ImageDraw& image) {
+    FlushTextBatch();
     const auto start = Clock::now();
     SDL_Texture* texture = Picture(image.image);
     const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
@@ -336,6 +512,7 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
 }
 
 void SdlRenderer::EndFrame() {
+    FlushTextBatch();
     const auto start = Clock::now();
     if (target_) {
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 // The window back end on SDL2: coloured triangles through SDL_RenderGeometry, text through
-// SDL2_ttf (rendered once per distinct label and kept while it is in use), pictures through
-// SDL2_image. Every frame is drawn into an off-screen target first and then shown, so the last
-// finished frame can always be saved as a PNG.
+// SDL2_ttf, pictures through SDL2_image. Plain one-line labels are laid out from a shared glyph
+// atlas, so a run of them (every number on the board) goes out as one textured batch; wrapped,
+// multi-line and marked-up labels are rendered whole once and kept while they are in use. Every frame is
+// drawn into an off-screen target first and then shown, so the last finished frame can always be saved as a
+// PNG.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +60,17 @@ private:
     TTF_Font* Font(int pixels, bool bold, bool italic);
     SDL_Surface* RenderLabel(const TextDraw& text);
     SDL_Texture* Picture(const std::string& path);
+    // The atlas path; false when the label needs the whole-label path instead.
+    bool DrawTextFromAtlas(const TextDraw& text);
+    void FlushTextBatch();
+    void SetClip(bool on, Vec2 min, Vec2 max);
+
+    struct Glyph {
+        int x, y, w, h;
+        int advance;
+    };
+    const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint);
+    bool EnsureAtlas();
 
     struct CachedText {
         SDL_Texture* texture;
@@ -78,6 +92,15 @@ private:
     std::map<std::string, SDL_Texture*> pictures_;  // null = failed to load, not tried again
     std::vector<float> xy_;
     std::vector<unsigned char> rgba_;
+
+    SDL_Texture* atlas_ = nullptr;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    std::map<std::uint64_t, Glyph> glyphs_;
+    std::vector<float> textXy_, textUv_;
+    std::vector<unsigned char> textRgba_;
+    std::vector<int> textIdx_;
+    int batchedTexts_ = 0;
+    int atlasGeneration_ = 0;
 };
 
 }  // namespace engine

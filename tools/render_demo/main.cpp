@@ -8,13 +8,11 @@
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/input/SdlInputBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/SdlFrontEnd.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
@@ -208,13 +206,8 @@ int main(int argc, char** argv) {
         options.height = h;
         options.vsync = screenshot.empty();
         std::string error;
-        auto sdl = SdlRenderer::Create(options, &error);
-        if (!sdl) {
+        if (!StartSdlFrontEnd(e, options, &error))
             std::fprintf(stderr, "render_demo: %s; running headless\n", error.c_str());
-        } else {
-            render.UseRenderer(std::move(sdl));
-            e.Extension<Input>().UseBackend(std::make_unique<SdlInputBackend>());
-        }
     }
     e.Extension<EventSystem>();
     BuildScene(e);
