@@ -16,8 +16,10 @@ LevelLookupResult LookUpLevel(int levelNumber) {
     if (store && store->HasKey(key)) {
         result.text = store->GetString(key);
         result.fromStore = true;
-    } else if (auto root = engine::TextResources::FindRoot()) {
-        engine::TextResources resources(*root);
+    } else {
+        // Next to the program (or named by ORBIT_RESOURCES), else the source tree it was built from.
+        const auto root = engine::TextResources::FindRoot().value_or(std::filesystem::path(ORBIT_SOURCE_DIR) / "resources");
+        engine::TextResources resources(root);
         auto loaded = resources.Load("Levels/Level-" + std::to_string(levelNumber));
         if (loaded) result.text = loaded.text;
     }

@@ -35,7 +35,10 @@ std::vector<BlockType> SpecialsFor(int level) {
 // Symmetric patterns read best on a phone: a row is one of a few shapes, mirrored about x = 0.
 std::vector<int> RowColumns(std::mt19937& rng, int level) {
     std::vector<int> cols;
-    const int pattern = static_cast<int>(rng() % (level < 10 ? 3 : 6));
+    // A handful of balls cannot clear full rows: sparse patterns only.
+    const int balls = level % 100 + level / 100;
+    const int pattern = balls < 6 && level > 1 ? 1 + static_cast<int>(rng() % 2)
+                                               : static_cast<int>(rng() % (level < 10 ? 3 : 6));
     switch (pattern) {
         case 0: for (int x = -4; x <= 4; ++x) cols.push_back(x); break;                  // full row
         case 1: for (int x = -4; x <= 4; x += 2) cols.push_back(x); break;               // every other
@@ -62,7 +65,10 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
         return out;
     }
 
-    const int rows = std::min(12, 3 + static_cast<int>(std::floor(level * knobs.rowsPerTenLevels / 10.0)));
+    const int layoutLevel = DesignKnobs::LayoutLevel(level);
+    // A few short rows while the player has only a handful of balls, then a row more every ten levels.
+    const int rows = layoutLevel < 10 ? 1 + layoutLevel / 3
+                                      : std::min(12, 3 + static_cast<int>(std::floor(layoutLevel * knobs.rowsPerTenLevels / 10.0)));
     const auto shapes = BrickShapesFor(level);
     const auto specials = SpecialsFor(level);
     const double typical = std::max(1.0, level * knobs.healthPerPower);
@@ -71,7 +77,9 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
     std::set<std::pair<int, int>> used;
     // The lowest row starts a few rows up so the first turns have room; the rest stack above it
     // and the ones past row 5 wait above the fold.
-    const int firstRow = level < 20 ? 2 : 1;
+    // With only a few balls the first row starts higher up: more turns before it reaches the floor.
+    const int balls = level % 100 + level / 100;
+    const int firstRow = balls < 10 ? 3 : (level < 20 ? 2 : 1);
     for (int r = 0; r < rows; ++r) {
         const int y = firstRow + r;
         for (int x : RowColumns(rng, level)) {

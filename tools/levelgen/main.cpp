@@ -1,9 +1,13 @@
 // levelgen: writes the shipped level records, Level-1.json … Level-150.json, deterministically.
-//   levelgen [--out DIR] [--seed N] [--levels A-B] [--health-per-power X]
+//   levelgen [--out DIR] [--seed N] [--levels A-B] [--health-per-power X] [--calibration FILE]
+// The calibration file holds one "level multiplier" pair a line: the hit points per unit of
+// ball power that the bot measured for that level (scripts/calibrate-levels writes it).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "engine/json/Json.h"
@@ -14,6 +18,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 20261222;
     int first = 1, last = 150;
     levelgen::DesignKnobs knobs;
+    std::map<int, double> calibration;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -31,6 +36,16 @@ int main(int argc, char** argv) {
             first = std::stoi(r.substr(0, dash));
             last = dash == std::string::npos ? first : std::stoi(r.substr(dash + 1));
         } else if (a == "--health-per-power") knobs.healthPerPower = std::stod(next());
+        else if (a == "--calibration") {
+            std::ifstream file(next());
+            if (!file) {
+                std::fprintf(stderr, "levelgen: cannot read the calibration file\n");
+                return 1;
+            }
+            int level;
+            double multiplier;
+            while (file >> level >> multiplier) calibration[level] = multiplier;
+        }
         else {
             std::fprintf(stderr, "levelgen: unknown option %s\n", a.c_str());
             return 2;
@@ -38,7 +53,9 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(out);
     for (int level = first; level <= last; ++level) {
-        const LevelDTO record = levelgen::DesignLevel(level, seed, knobs);
+        levelgen::DesignKnobs levelKnobs = knobs;
+        if (auto it = calibration.find(level); it != calibration.end()) levelKnobs.healthPerPower = it->second;
+        const LevelDTO record = levelgen::DesignLevel(level, seed, levelKnobs);
         std::ofstream file(out / ("Level-" + std::to_string(level) + ".json"), std::ios::binary);
         file << engine::json::ToJson(record);
         if (!file) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/ui/ZentraUtil.h"
+
 namespace testing_support {
 
 HeadlessGame::HeadlessGame(int screenWidth, int screenHeight) : ownDir_(std::make_unique<TempDir>("orbit-game")) {
@@ -14,6 +16,7 @@ HeadlessGame::HeadlessGame(const std::string& dataDir, int screenWidth, int scre
 }
 
 void HeadlessGame::Boot(int w, int h) {
+    orbit::ZentraUtil::ResetCache();  // the screen shape is measured once per process
     app_ = std::make_unique<orbit::GameApp>();
     orbit::GameOptions options;
     options.dataDir = dataDir_;

@@ -1,0 +1,73 @@
+#include "game/gameplay/BallController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/app/tesk/TeskActionExtension.h"
+#include "game/gameplay/GameplayLayout.h"
+
+namespace orbit {
+
+void BallController::Awake() {
+    if (!_rigidbody2D) _rigidbody2D = gameObject()->GetComponent<engine::Rigidbody2D>();
+    if (!_collider2D) _collider2D = gameObject()->GetComponent<engine::Collider2D>();
+}
+
+void BallController::StartMovement(engine::Vec2 direction) {
+    _isMoving = true;
+    if (_rigidbody2D) _rigidbody2D->SetVelocity(direction.Normalized() * kSpeed);
+}
+
+void BallController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    if (!_isMoving || !_rigidbody2D) return;
+    if (collision.gameObject && collision.gameObject->CompareTag("Bottom")) BottomCollided();
+    if (!_isMoving) return;
+    engine::Vec2 v = _rigidbody2D->velocity();
+    if (-kMinVerticalSpeed < v.y && v.y < kMinVerticalSpeed) {
+        v = {v.x < 0 ? -kMatchingHorizontalSpeed : kMatchingHorizontalSpeed,
+             v.y < 0 ? -kMinVerticalSpeed : kMinVerticalSpeed};
+        _rigidbody2D->SetVelocity(v);
+    }
+    if (!_isMoving) return;
+    if (-kMinHorizontalSpeed < v.x && v.x < kMinHorizontalSpeed) {
+        v.x = transform()->position().x > 0 ? -kMinHorizontalSpeed : kMinHorizontalSpeed;
+        _rigidbody2D->SetVelocity(v);
+    }
+}
+
+void BallController::BottomCollided() {
+    if (!_isMoving) return;
+    _isMoving = false;
+    if (_rigidbody2D) _rigidbody2D->SetVelocity({0, 0});
+    const engine::Vec3 p = transform()->position();
+    transform()->SetPosition({p.x, layout::kFloorY, p.z});
+    TeskActionExtension::SafeInvoke(OnBallReturned, this);
+}
+
+void BallController::OnTriggerEnter2D(engine::Collider2D* other) {
+    if (!other->gameObject()->CompareTag("RandomBooster") || !_rigidbody2D) return;
+    engine::Vec2 v = _rigidbody2D->velocity();
+    v.x = gameObject()->engine().random.Range(-kSpeed, kSpeed);
+    engine::Vec2 dir = v.Normalized();
+    if (dir.SqrLength() == 0) dir = {0, 1};  // a resting ball has nowhere to go but up
+    _rigidbody2D->SetVelocity(dir * kSpeed);
+}
+
+void BallController::KeepSpeed() {
+    if (!_isMoving || !_rigidbody2D) return;
+    const engine::Vec2 v = _rigidbody2D->velocity();
+    const float speed = v.Length();
+    if (speed > 1e-6f && std::abs(speed - kSpeed) > 1e-6f) _rigidbody2D->SetVelocity(v * (kSpeed / speed));
+}
+
+void BallController::SetRendererEnabled(bool enabled) {
+    if (MeshRenderer) MeshRenderer->SetEnabled(enabled);
+}
+
+void BallController::SetSimulated(bool simulated) {
+    if (_rigidbody2D) _rigidbody2D->SetSimulated(simulated);
+}
+
+}  // namespace orbit

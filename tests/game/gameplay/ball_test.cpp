@@ -1,0 +1,97 @@
+// Ball motion: launch speed, the flat-angle corrections, the floor, randomizers, and the speed
+// kept at 13 through every bounce.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/gameplay/BallController.h"
+#include "game/gameplay/GameplayLayout.h"
+#include "tests/game/gameplay/GameplayFixture.h"
+
+using namespace orbit;
+using testing_support::GameplayWorld;
+
+namespace {
+
+struct BallWorld : GameplayWorld {
+    BallController* ball = templates::SmallBall()(nullptr);
+    BallWorld() {
+        e.Extension<engine::PhysicsWorld>().afterStep.Subscribe([this] { ball->KeepSpeed(); });
+    }
+    void Launch(engine::Vec2 at, engine::Vec2 velocity) {
+        ball->transform()->SetPosition({at.x, at.y, 0});
+        ball->StartMovement(velocity);
+        ball->body()->SetVelocity(velocity);  // the exact velocity, not only its direction
+    }
+    engine::Vec2 v() const { return ball->body()->velocity(); }
+};
+
+}  // namespace
+
+TEST(Ball, AFlatBounceOffAWallLeavesAtTheVerticalSpeedFloor) {
+    BallWorld w;
+    w.Launch({2.9f, 0}, {12.99f, 0.5f});
+    engine::Vec2 after;
+    for (int i = 0; i < 10 && w.v().x > 0; ++i) w.Seconds(0.01);
+    after = w.v();
+    EXPECT_NEAR(after.x, -12.924f, 1e-3);
+    EXPECT_NEAR(after.y, 1.4f, 1e-3);
+}
+
+TEST(Ball, ANearlyVerticalBallIsNudgedTowardTheCentreLine) {
+    struct Case {
+        float x;
+        float expectVx;
+    };
+    for (Case c : {Case{1.2f, -0.15f}, Case{-1.2f, 0.15f}, Case{0.f, 0.15f}}) {
+        BallWorld w;
+        w.Launch({c.x, 3.0f}, {0, 13});
+        for (int i = 0; i < 20 && w.v().y > 0; ++i) w.Seconds(0.01);  // up into the top wall
+        EXPECT_NEAR(w.v().x, c.expectVx, 1e-4) << "x " << c.x;
+        EXPECT_NEAR(w.v().Length(), 13, 1e-3);
+    }
+}
+
+TEST(Ball, TheFloorStopsAMovingBallAndIgnoresAResting) {
+    BallWorld w;
+    int returned = 0;
+    w.ball->OnBallReturned.Subscribe([&](BallController*) { ++returned; });
+    w.Launch({1.0f, -3.0f}, {3, -12.6f});
+    for (int i = 0; i < 40 && w.ball->IsMoving(); ++i) w.Seconds(0.01);
+    EXPECT_FALSE(w.ball->IsMoving());
+    EXPECT_EQ(returned, 1);
+    EXPECT_NEAR(w.ball->transform()->position().y, layout::kFloorY, 1e-6);
+    const float x = w.ball->transform()->position().x;
+    EXPECT_EQ(w.v(), (engine::Vec2{0, 0}));
+    w.ball->BottomCollided();  // resting: ignored
+    w.Seconds(0.2);
+    EXPECT_EQ(returned, 1);
+    EXPECT_FLOAT_EQ(w.ball->transform()->position().x, x);
+}
+
+TEST(Ball, ARandomizerKeepsTheSpeedEvenWithAZeroRandomPart) {
+    BallWorld w;
+    w.Launch({0, 0}, {0, 13});
+    engine::GameObject* booster = w.e.CreateGameObject("Booster");
+    booster->tag = "RandomBooster";
+    auto* trigger = booster->AddComponent<engine::CircleCollider2D>();
+    for (int seed = 0; seed < 50; ++seed) {
+        w.e.random.InitState(static_cast<std::uint32_t>(seed));
+        w.ball->OnTriggerEnter2D(trigger);
+        EXPECT_NEAR(w.v().Length(), 13, 1e-4);
+    }
+}
+
+TEST(Ball, ALongFlightKeepsExactlyThirteen) {
+    BallWorld w;
+    w.Launch({0, -4.4f}, {5, 12});
+    for (int i = 0; i < 300 && w.ball->IsMoving(); ++i) {
+        w.Seconds(0.01);
+        if (w.ball->IsMoving()) {
+            ASSERT_NEAR(w.v().Length(), 13, 1e-4) << "step " << i;
+        }
+    }
+}
