@@ -225,17 +225,29 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplet
     }
     if (!transfer->cookieLine.empty()) curl_easy_setopt(easy, CURLOPT_COOKIE, transfer->cookieLine.c_str());
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        refused_.push_back({id, {"could not start the transfer", std::move(transfer->onComplete)}});
-        return id;
-    }
     transfers_.emplace(id, std::move(transfer));
+    waiting_.push_back(id);
     return id;
+}
+
+void HttpClient::StartWaitingTransfers() {
+    for (std::size_t started = 0; started < maxStartsPerFrame && !waiting_.empty();) {
+        const RequestId id = waiting_.front();
+        waiting_.pop_front();
+        auto it = transfers_.find(id);
+        if (it == transfers_.end()) continue;  // cancelled while waiting
+        if (curl_multi_add_handle(static_cast<CURLM*>(multi_), it->second->easy) != CURLM_OK) {
+            refused_.push_back({id, {"could not start the transfer", std::move(it->second->onComplete)}});
+            transfers_.erase(it);
+            continue;
+        }
+        ++started;
+    }
 }
 
 bool HttpClient::Cancel(RequestId id) {
     if (auto it = transfers_.find(id); it != transfers_.end()) {
-        // Harmless for a transfer that has ended and is already off the multi handle.
+        // Harmless for a transfer that has ended or not started (it is not on the multi handle).
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
         transfers_.erase(it);
         return true;
@@ -256,6 +268,7 @@ void HttpClient::Poll() {
         if (entry.second) entry.second(nullptr, entry.first);
 
     if (transfers_.empty()) return;
+    StartWaitingTransfers();
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;
@@ -301,7 +314,9 @@ void HttpClient::Poll() {
 }
 
 void HttpClient::WaitForActivity(int maxMilliseconds) {
-    if (transfers_.empty() || !refused_.empty() || !ended_.empty() || maxMilliseconds <= 0) return;
+    if (transfers_.empty() || !refused_.empty() || !ended_.empty() || !waiting_.empty() ||
+        maxMilliseconds <= 0)
+        return;
     int ready = 0;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMilliseconds, &ready);
 }

@@ -90,7 +90,11 @@ public:
     // Real time one frame may spend in completions. A burst of answers (parsing and checking
     // each) is spread over the next frames instead of stretching one; at least one completion
     // runs per frame whatever it costs.
-    double completionBudgetMilliseconds = 4.0;
+    double completionBudgetMilliseconds = 3.0;
+    // Requests handed to the transfer engine per frame; the rest of a burst waits in order for
+    // the next frames (a waiting request's limits start when it is handed over). Each pending
+    // transfer costs the engine some work on every poll, so a burst of hundreds is fed in gradually.
+    std::size_t maxStartsPerFrame = 16;
 
     // Advances every transfer without blocking and runs the completions of those that ended,
     // in the order they ended, within the frame's completion budget.
@@ -102,11 +106,14 @@ public:
 
 private:
     struct Transfer;
+    void StartWaitingTransfers();
 
     Engine& engine_;
     void* multi_ = nullptr;  // CURLM*
     RequestId nextId_ = 1;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
+    // Prepared transfers not yet handed to the multi handle, in the order they were sent.
+    std::deque<RequestId> waiting_;
     // Ended transfers whose completion has not run yet (their handles are off the multi handle).
     std::deque<std::pair<RequestId, int>> ended_;
     // Requests refused before they reached the network, completed on the next poll.

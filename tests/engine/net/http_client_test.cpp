@@ -230,6 +230,7 @@ TEST_F(HttpClientTest, CompletionsMaySendAndCancelledRequestsStaySilent) {
     RunUntil([] { return false; }, 500ms);
     EXPECT_FALSE(cancelled.done);
     EXPECT_EQ(client.InFlight(), 0u);
+    for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/slow") << "cancelled before it started";
 }
 
 TEST_F(HttpClientTest, ManyRequestsInFlightAllCompleteOverALimitedSetOfConnections) {
