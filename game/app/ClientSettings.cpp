@@ -65,6 +65,8 @@ std::string Validate(ClientSettings& s) {
     if (error.empty()) error = CheckFixedText("StorageSalt", s.StorageSalt, 9);
     if (error.empty()) error = CheckFixedText("LegacyPassphrase", s.LegacyPassphrase, 10);
     if (!error.empty()) return error;
+    // Endpoint paths are appended to the base address as they stand.
+    if (!s.ServerUrl.empty() && s.ServerUrl.back() != '/') return "ServerUrl must end with \"/\"";
     if (s.LegacySaltHex.empty()) return "LegacySaltHex is missing";
     auto salt = DecodeHex(s.LegacySaltHex);
     if (!salt || salt->size() != 13) return "LegacySaltHex must be 13 bytes written as 26 hexadecimal digits";

@@ -14,12 +14,14 @@
 namespace orbit {
 
 struct ClientSettings {
-    std::string HashPrefix;        // 10 ASCII characters in front of every salted hash
-    std::string StorageSalt;       // 9 ASCII characters: the salt of the stored records' hashes
-    std::string LegacyPassphrase;  // 10 ASCII characters: passphrase of the old enciphered values
-    std::string LegacySaltHex;     // 13 bytes as 26 hexadecimal digits: their key-derivation salt
-    std::string ServerUrl;         // the backend's base address
+    std::string HashPrefix;         // 10 ASCII characters in front of every salted hash
+    std::string StorageSalt;        // 9 ASCII characters: the salt of the stored records' hashes
+    std::string LegacyPassphrase;   // 10 ASCII characters: passphrase of the old enciphered values
+    std::string LegacySaltHex;      // 13 bytes as 26 hexadecimal digits: their key-derivation salt
+    std::string ServerUrl;          // the backend's base address, ending with "/"
     std::string RemoteSettingsUrl;  // empty: remote-settings.json in the data directory
+    std::string FindCountryUrl;     // the IP-geolocation service's JSON address; empty: no lookup
+    std::string AdminKey;           // the key the backend checks on its administrator paths; never logged
 
     std::vector<unsigned char> legacySalt;  // LegacySaltHex decoded by the loader
 
@@ -31,6 +33,8 @@ struct ClientSettings {
         v("LegacySaltHex", LegacySaltHex);
         v("ServerUrl", ServerUrl);
         v("RemoteSettingsUrl", RemoteSettingsUrl);
+        v("FindCountryUrl", FindCountryUrl);
+        v("AdminKey", AdminKey);
     }
 };
 

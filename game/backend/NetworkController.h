@@ -1,29 +1,156 @@
 #pragma once
-// The one client of the game's backend.
+// The one client of the game's backend. Every request is built here, most of them signed with
+// a salted SHA-256 "hash" header, sent through the engine's HTTP client, and every outcome, good
+// or bad, becomes an answer record handed to the caller's completion: a failed transport, a
+// status other than 200, a body that is no record and a signature that does not verify all
+// arrive as a record whose `success` is false.
+//
+// Each endpoint has one completion slot. A request puts its caller's callback there and the
+// answer goes to whatever the slot holds when it arrives, so of two requests of one kind in
+// flight both answers reach the second caller.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/net/HttpClient.h"
+#include "game/backend/RequestFraming.h"
 #include "game/backend/dto/AccountDTO.h"
+#include "game/backend/dto/AnalyticsDTO.h"
+#include "game/backend/dto/CountryDTO.h"
+#include "game/backend/dto/EditorDTO.h"
+#include "game/backend/dto/FacebookDTO.h"
+#include "game/backend/dto/LeaderboardDTO.h"
 #include "game/backend/dto/MatchDTO.h"
+#include "game/backend/dto/SupportDTO.h"
+#include "game/backend/dto/UnusedEndpointsDTO.h"
+
+namespace engine {
+class WebRequest;
+}
+
+namespace platform {
+class NetworkReachability;
+}
 
 namespace orbit {
 
+class UserController;
+class AnalyticsController;
+class ConfigController;
+
 class NetworkController : public engine::Component {
 public:
-    void Init();
+    template <class Answer>
+    using Callback = std::function<void(const Answer&)>;
 
-    // Backend operations. Every one completes its callback with an answer whose `success`
-    // tells the outcome; until the requests are built they complete at once with success
-    // false. Virtual so that tests can stand in for the backend.
-    virtual void SetNicknameRequest(const std::string& nickname,
-                                    std::function<void(const SetNicknameResponseDTO&)> onComplete);
-    virtual void MatchCompleteRequest(const std::vector<MatchResultDTO>& results,
-                                      std::function<void(const MatchCompleteResponseDTO&)> onComplete);
+    // Build settings; Init takes them from the client settings where they are left empty.
+    std::string ServerUrl;       // the backend's base address, ending with "/"
+    std::string FindCountryUrl;  // the IP-geolocation service's JSON address
+    std::string AdminKey;        // checked by the backend on its administrator paths; never logged
+    // The native services' reachability service; Init starts the interface watcher when unset.
+    std::shared_ptr<platform::NetworkReachability> Reachability;
+    // Where request salts come from; the engine's random generator when unset.
+    std::function<std::string()> SaltSource;
+
+    // Called once by the start-up before any request: the controller copies and reachability.
+    void Init();
+    bool IsNetworkConnected();
+
+    // ---- Endpoints of the game ----
+    virtual void GetMainPageRequest(Callback<GetMainPageResponseDTO> onComplete,
+                                    const std::string& customCountry = "");
+    virtual void GetLeaderboardRequest(bool isGlobal, std::int32_t start, std::int32_t end,
+                                       Callback<GetLeaderboardResponseDTO> onComplete);
+    virtual void SetNicknameRequest(const std::string& nickname, Callback<SetNicknameResponseDTO> onComplete);
+    virtual void FbConnectRequest(const std::string& fbId, const std::string& accessToken,
+                                  Callback<FbConnectResponseDTO> onComplete);
+    virtual void GetFriendsRequest(const std::vector<std::string>& fbIds,
+                                   Callback<GetFriendsResponseDTO> onComplete);
     // The answer is not read: there is no callback.
     virtual void LevelAnalyticsRequest(std::int32_t levelId, std::int32_t levelVersion, bool isLevelSuccess);
+    // onComplete(true) for an answer with status 200, (false) otherwise; none: nothing is reported.
+    virtual void SaveEditorLevelRequest(const std::string& username,
+                                        const std::vector<LevelEditorSaveDTO>& levelData,
+                                        std::function<void(bool)> onComplete = {});
+    // The support ticket: a simple post, its outcome only logged.
+    virtual void SendSupport(const std::string& email, const std::string& content);
+    // The country of the device's address; the first answer with status 200 is kept for the run.
+    virtual void FindCountryCode(Callback<FindCountryResponseDTO> onComplete);
+
+    // ---- Endpoints of the protocol that no flow of the game calls ----
+    virtual void RegisterRequest(Callback<RegisterResponseDTO> onComplete);
+    virtual void LoginRequest(Callback<LoginResponseDTO> onComplete);
+    virtual void SetCountryRequest(const std::string& countryCode,
+                                   Callback<SetCountryResponseDTO> onComplete);
+    virtual void MatchCompleteRequest(const std::vector<MatchResultDTO>& results,
+                                      Callback<MatchCompleteResponseDTO> onComplete);
+    virtual void LastWeekLeaderboardRequest(Callback<LastWeekLeaderboardResponseDTO> onComplete);
+    virtual void GetEditorLevelRequest(const std::string& username,
+                                       Callback<GetEditorLevelResponseDTO> onComplete);
+    virtual void FindOpponentRequest(Callback<BackendResultDTO> onComplete);
+    virtual void BuyCarRequest(std::int32_t carId, Callback<BackendResultDTO> onComplete);
+    virtual void ClaimFreeGiftRequest(Callback<BackendResultDTO> onComplete);
+    virtual void ClaimCrownGiftRequest(Callback<BackendResultDTO> onComplete);
+    virtual void ExitGameEventRequest(Callback<BackendResultDTO> onComplete);
+
+    void OnDestroy() override;
+
+private:
+    using Handler = std::function<void(const engine::HttpResponse*)>;
+
+    void Send(engine::HttpRequest request, Handler handler);
+    template <class Request>
+    void SendSigned(const char* path, const Request& record, Handler handler, bool sessionCookie = false);
+    template <class Answer>
+    void HandleVerified(Callback<Answer>& slot, const char* breadcrumb, const engine::HttpResponse* response);
+    template <class Answer>
+    void HandleTimed(Callback<Answer>& slot, const char* label, const char* eventName, double sentAt,
+                     const HashStringHelper* verifier, const engine::HttpResponse* response);
+
+    std::string Url(const std::string& path) const { return ServerUrl + path; }
+    RequestTimeouts Timeouts() const;
+    std::string UserId() const;
+    std::string NextSalt();
+    double Now() const;
+    const HashStringHelper* Hash() const;
+    engine::Routine WaitForSupportAnswer(std::shared_ptr<engine::WebRequest> request,
+                                         std::function<void(bool, const std::string&)> onComplete);
+
+    orbit::UserController* _userController = nullptr;
+    orbit::AnalyticsController* _analyticsController = nullptr;
+    orbit::ConfigController* _configController = nullptr;
+
+    Callback<RegisterResponseDTO> _onRegisterComplete;
+    Callback<LoginResponseDTO> _onLoginComplete;
+    Callback<GetMainPageResponseDTO> _onGetMainPageComplete;
+    Callback<GetLeaderboardResponseDTO> _onGetLeaderboardComplete;
+    Callback<SetNicknameResponseDTO> _onSetNicknameComplete;
+    Callback<SetCountryResponseDTO> _onSetCountryComplete;
+    Callback<FbConnectResponseDTO> _onFbConnectComplete;
+    Callback<GetFriendsResponseDTO> _onGetFriendsComplete;
+    Callback<MatchCompleteResponseDTO> _onMatchCompleteComplete;
+    Callback<LastWeekLeaderboardResponseDTO> _onLastWeekLeaderboardComplete;
+    std::function<void(bool)> _onSaveEditorLevelRequestComplete;
+    Callback<GetEditorLevelResponseDTO> _onGetEditorLevelComplete;
+    Callback<FindCountryResponseDTO> _onFindCountryComplete;
+    Callback<BackendResultDTO> _onFindOpponentComplete;
+    Callback<BackendResultDTO> _onBuyCarComplete;
+    Callback<BackendResultDTO> _onClaimFreeGiftComplete;
+    Callback<BackendResultDTO> _onClaimCrownGiftComplete;
+    Callback<BackendResultDTO> _onExitGameEventComplete;
+
+    // Real-time clock readings (seconds since start-up) of the timed endpoints' last sends.
+    double _registerSendTime = 0;
+    double _loginSendTime = 0;
+    double _mainPageSendTime = 0;
+
+    std::optional<FindCountryResponseDTO> _findCountryResponseDTO;
+    std::set<engine::HttpClient::RequestId> _inFlight;
 };
 
 }  // namespace orbit
