@@ -136,32 +136,37 @@ inline Reply Send(std::uint16_t port, boost::beast::http::verb method, const std
                   const std::string& body, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     namespace beast = boost::beast;
     namespace http = beast::http;
+    // Asynchronous steps under the stream's expiry, so a silent server fails the request after
+    // ten seconds instead of hanging the test.
     Reply reply;
-    try {
-        boost::asio::io_context io;
-        beast::tcp_stream stream(io);
-        stream.expires_after(std::chrono::seconds(10));
-        stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
-        http::request<http::string_body> request(method, target, 11);
-        request.set(http::field::host, "127.0.0.1");
-        request.set(http::field::content_type, "application/json; charset=UTF-8");
-        for (const auto& [name, value] : headers) request.set(name, value);
-        request.body() = body;
-        request.prepare_payload();
-        http::write(stream, request);
-        beast::flat_buffer buffer;
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(64 * 1024 * 1024);
-        http::read(stream, buffer, parser);
-        auto& response = parser.get();
-        reply.status = response.result_int();
-        reply.body = response.body();
-        if (auto it = response.find("hash"); it != response.end()) reply.hash = std::string(it->value());
-        reply.received = true;
-        beast::error_code ignored;
-        stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    } catch (const std::exception&) {
-    }
+    boost::asio::io_context io;
+    beast::tcp_stream stream(io);
+    http::request<http::string_body> request(method, target, 11);
+    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::content_type, "application/json; charset=UTF-8");
+    for (const auto& [name, value] : headers) request.set(name, value);
+    request.body() = body;
+    request.prepare_payload();
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    stream.expires_after(std::chrono::seconds(10));
+    stream.async_connect(
+        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code ec) {
+            if (ec) return;
+            http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
+                if (ec) return;
+                http::async_read(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+                    if (ec) return;
+                    auto& response = parser.get();
+                    reply.status = response.result_int();
+                    reply.body = response.body();
+                    if (auto it = response.find("hash"); it != response.end()) reply.hash = std::string(it->value());
+                    reply.received = true;
+                });
+            });
+        });
+    io.run();
     return reply;
 }
 

@@ -112,3 +112,21 @@ TEST(HttpLimits, StopFinishesAndThenRefusesConnections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpLimits, ConnectionsOnEveryIoThreadAreServed) {
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) { s.io_threads = 4; });
+    // Connections are dealt to the threads in turn: open more than there are threads, all at once.
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 12; ++i) {
+        clients.emplace_back([&] {
+            if (Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status == 200) ++answered;
+        });
+    }
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(answered, 12);
+}
+
+}  // namespace
