@@ -20,6 +20,11 @@
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/RewardedPopup.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Button.h"
+#include "game/gameplay/GameplayLayout.h"
+#include "platform/ads/SandboxAdMediation.h"
 #include "tests/support/game/HeadlessGame.h"
 
 using namespace orbit;
@@ -210,4 +215,87 @@ TEST_F(FlowFixture, ALongTurnSpeedsUpAndTheEndBringsItBack) {
 TEST_F(FlowFixture, TheProgressBarWidthFollowsThePointsTaken) {
     EXPECT_FLOAT_EQ(GameplayProgressBar::WidthFor(40, 20), 1965);
     EXPECT_FLOAT_EQ(GameplayProgressBar::WidthFor(40, 0), 3823);
+}
+
+namespace {
+
+void WatchTheRewardedAd(HeadlessGame& game, PopupController* popups) {
+    auto* offer = dynamic_cast<RewardedPopup*>(popups->activePopup());
+    ASSERT_NE(offer, nullptr);
+    offer->OnRewardedButtonClicked();
+    game.Seconds(5.3);  // the sandbox's video counts as watched after 5 s of real time
+    engine::GameObject* close = game.engine().Find(platform::SandboxAdMediation::kCloseButtonName);
+    ASSERT_NE(close, nullptr);
+    close->GetComponent<engine::Button>()->Click();
+    game.Seconds(0.6);
+}
+
+}  // namespace
+
+TEST_F(FlowFixture, TheSecondChanceIsOfferedOnceAndPlayGoesOnFromTheSameBoard) {
+    Play(3, LosingLevel(3));
+    game.Seconds(1.5);  // the sandbox has an ad ready by now
+    ShootAndWait();
+    game.Seconds(0.5);
+    ShootAndWait();
+    game.Seconds(0.5);
+    ASSERT_EQ(ActivePopup(), "RewardedPopup");
+    const float lowest = driver->LevelController->transform()->position().y;
+    WatchTheRewardedAd(game, popups);
+    EXPECT_FALSE(driver->IsGameEnd);
+    EXPECT_FALSE(driver->IsShooting) << "the player may aim again";
+    EXPECT_NEAR(driver->LevelController->transform()->position().y, lowest + layout::kCellPitch, 1e-4);
+    EXPECT_TRUE(driver->reviveUsed());
+    ShootAndWait();
+    game.Seconds(0.5);
+    EXPECT_EQ(ActivePopup(), "LevelFailedPopup") << "a second loss goes straight to the failed popup";
+}
+
+TEST_F(FlowFixture, ALongTurnRunsTwiceAsFastAfter7Point5SecondsAndFourTimesAfter15More) {
+    Play(5, LosingLevel(5));
+    driver->StartBallShooting({0.02f, 1});
+    game.Seconds(0.6);
+    // Hold every ball in the air so that the turn cannot end.
+    for (BallController* ball : driver->balls()) ball->SetSimulated(false);
+    game.Seconds(6.85);  // 7.45 s since the first launch
+    EXPECT_EQ(game.engine().time.timeScale, 1);
+    game.Seconds(0.1);
+    EXPECT_EQ(game.engine().time.timeScale, 2);
+    game.Seconds(7.4);  // 14.8 s of game time at ×2
+    EXPECT_EQ(game.engine().time.timeScale, 2);
+    game.Seconds(0.2);
+    EXPECT_EQ(game.engine().time.timeScale, 4);
+    driver->CollectBalls();
+    EXPECT_EQ(game.engine().time.timeScale, 1) << "a pull-back returns to normal speed";
+}
+
+TEST_F(FlowFixture, ARecordThatDoesNotParseEndsWithAnErrorAndTheMenu) {
+    ASSERT_TRUE(game.RunUntilScene("MenuScene"));
+    game.app().store()->SetString(LevelStoreKey(4), "{\"level\":4,\"blocks\":[{\"x\":");
+    auto* registry = ControllerManager::Instance();
+    registry->UserController->SetUserLevel(4);
+    engine::LogCapture log;
+    registry->SceneLoadingController->OpenScene("GameplayScene");
+    ASSERT_TRUE(game.RunUntilScene("GameplayScene"));
+    EXPECT_TRUE(game.RunUntilScene("MenuScene"));
+    EXPECT_TRUE(log.Contains("does not parse"));
+}
+
+TEST_F(FlowFixture, InAnEditorTestAWinOrALossRestartsTheLevelAndPauseGoesBackToTheDesigner) {
+    GamePlaySceneController::EditorLevel = 21;
+    Play(21, EasyLevel(21));
+    EXPECT_EQ(driver->currentLevel(), 21);
+    engine::Ref<GamePlaySceneController> first(driver);
+    ShootAndWait();
+    game.app().Frame();
+    EXPECT_FALSE(first) << "the win reloaded the scene at once";
+    EXPECT_EQ(game.engine().activeScene(), "GameplayScene");
+    EXPECT_EQ(ControllerManager::Instance()->UserController->GetUserLevel(), 21) << "a test play raises nothing";
+    auto* again = game.engine().FindObjectOfType<GamePlaySceneController>();
+    ASSERT_NE(again, nullptr);
+    game.engine().FindObjectOfType<GameplayUI>()->OnPauseButtonClicked();
+    game.app().Frame();
+    EXPECT_EQ(game.engine().activeScene(), "LevelDesigner");
+    EXPECT_EQ(GamePlaySceneController::EditorLevel, 21);
+    GamePlaySceneController::EditorLevel = 0;
 }
