@@ -121,6 +121,7 @@ void WriteValue(std::string& out, const M& value) {
     } else if constexpr (std::is_same_v<M, std::string>) {
         AppendString(out, value);
     } else if constexpr (IsVector<M>::value) {
+        if constexpr (Record<typename M::value_type>) out.reserve(out.size() + value.size() * 96);
         out += '[';
         bool first = true;
         for (const auto& element : value) {
