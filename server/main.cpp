@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         server::Server app(settings);
         app.Start();
         std::printf("orbit-rush-server listening on %s:%u (%s)\n", settings.listen_address.c_str(),
-                    static_cast<unsigned>(app.Port()), settings.database_url.rfind("sqlite", 0) == 0 ? "sqlite" : "store");
+                    static_cast<unsigned>(app.Port()), app.GetStore().Kind().c_str());
         std::fflush(stdout);
         int received = 0;
         sigwait(&signals, &received);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/ZentraUtil.h"
 
@@ -16,15 +17,12 @@ void UltraWideScreenScaler::Start() {
     // Measured afresh, not from ZentraUtil's cache.
     if (!ZentraUtil::IsUltraWideRatio(ZentraUtil::MeasureScreen())) return;
     CanvasScaler->referenceResolution = UltraWideReferanceResolution;
-    // Our canvases take their scale when built; refit this one to the new reference.
-    engine::GameObject* canvasObject = CanvasScaler->gameObject();
-    if (auto* canvas = canvasObject->GetComponent<engine::Canvas>()) {
+    // Our canvases take their scale when built; refit this one to the new reference now. The
+    // refit keeps every element's anchored position, so what hugs an edge stays on it.
+    if (auto* canvas = CanvasScaler->gameObject()->GetComponent<engine::Canvas>()) {
         const engine::Screen& screen = gameObject()->engine().screen;
-        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-        canvas->scaleFactor = CanvasScaler->ScaleFor(w, h);
-        if (canvasObject->transform()->IsRect() && canvas->scaleFactor > 0)
-            static_cast<engine::RectTransform*>(canvasObject->transform())->sizeDelta = {
-                w / canvas->scaleFactor, h / canvas->scaleFactor};
+        engine::FitCanvasToScreen(*canvas,
+                                  {static_cast<float>(screen.width), static_cast<float>(screen.height)});
     }
 }
 

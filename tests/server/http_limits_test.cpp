@@ -130,3 +130,31 @@ TEST(HttpLimits, ConnectionsOnEveryIoThreadAreServed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpLimits, TlsWhenACertificateIsConfigured) {
+    if (std::system("command -v openssl >/dev/null && command -v curl >/dev/null") != 0) {
+        GTEST_SKIP() << "openssl or curl is missing";
+    }
+    testing_support::TempDir dir("orbit-tls");
+    const std::string cert = dir.str() + "/cert.pem", key = dir.str() + "/key.pem";
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                           "' -days 1 -subj /CN=127.0.0.1 >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    TestServer server(StoreKind::Sqlite, [&](server::Settings& s) {
+        s.tls_cert_file = cert;
+        s.tls_key_file = key;
+    });
+    const std::string out = dir.str() + "/out.txt";
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/healthz";
+    ASSERT_EQ(std::system(("curl -s --max-time 10 --cacert '" + cert + "' '" + url + "' >'" + out + "'").c_str()), 0);
+    std::ifstream in(out);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(body.find("\"status\":\"ok\""), std::string::npos) << body;
+    // Plain HTTP on the TLS port gets nothing useful.
+    EXPECT_NE(Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status, 200u);
+}
+
+}  // namespace
