@@ -45,6 +45,8 @@ inline int Run(const std::string& command) { return std::system(command.c_str())
 // as the "postgres" account when the tests run as root, since PostgreSQL refuses root.
 class PostgresCluster {
 public:
+    static bool Installed() { return std::filesystem::exists(std::string(kPostgresBin) + "/initdb"); }
+
     static PostgresCluster* Get() {
         static std::unique_ptr<PostgresCluster> cluster = Start();
         return cluster.get();
@@ -71,7 +73,7 @@ private:
     static std::string As() { return geteuid() == 0 ? "runuser -u postgres -- " : ""; }
 
     static std::unique_ptr<PostgresCluster> Start() {
-        if (!std::filesystem::exists(std::string(kPostgresBin) + "/initdb")) return nullptr;
+        if (!Installed()) return nullptr;
         const bool root = geteuid() == 0;
         // initdb is the slow part: one template per machine, copied by each test program.
         const std::string tmp = std::filesystem::temp_directory_path().string();
@@ -118,10 +120,14 @@ private:
     int databases_ = 0;
 };
 
-#define ORBIT_REQUIRE_POSTGRES(cluster)                                                        \
-    auto* cluster = ::server_test::PostgresCluster::Get();                                      \
-    if (cluster == nullptr) GTEST_SKIP() << "PostgreSQL binaries under /usr/lib/postgresql/15/bin " \
-                                            "are absent or would not start; PostgreSQL store not tested"
+// Skips when the PostgreSQL binaries are not installed; fails when they are but no cluster starts.
+#define ORBIT_REQUIRE_POSTGRES(cluster)                                                               \
+    if (!::server_test::PostgresCluster::Installed())                                                  \
+        GTEST_SKIP() << "PostgreSQL binaries are absent under /usr/lib/postgresql/15/bin; "              \
+                        "the PostgreSQL store is not tested";                                           \
+    auto* cluster = ::server_test::PostgresCluster::Get();                                             \
+    ASSERT_NE(cluster, nullptr) << "a throw-away PostgreSQL cluster would not start (see its log under " \
+                                   "the temporary folder)"
 
 // ---- HTTP ----
 
