@@ -5,6 +5,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 #include "game/scenes/SceneNames.h"
 #include "game/scenes/Scenes.h"
 
@@ -32,7 +33,8 @@ bool GameApp::Boot(const GameOptions& options, std::string* error) {
     }
     store_ = std::move(opened.store);
     engine::DeviceStore::Set(store_.get());
-    if (options.installCrashWriter) engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt");
+    if (options.installCrashWriter)
+        engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt");
 
     engine_->screen.width = options.screenWidth;
     engine_->screen.height = options.screenHeight;
@@ -40,6 +42,8 @@ bool GameApp::Boot(const GameOptions& options, std::string* error) {
         sceneHistory_.push_back(to);
         if (onSceneChanged) onSceneChanged(to);
     });
+    // The pointer reaches the UI from the first frame on, in every mode.
+    engine_->Extension<engine::EventSystem>();
     RegisterScenes(*engine_);
     engine_->LoadSceneImmediate(scenes::kStarterScene);
     return true;

@@ -98,6 +98,8 @@ void MenuSceneController::OnDestroy() {
 }
 
 void MenuSceneController::PlayOpenSound() {
+    // A press in the menu's very first frame comes before Start: take the controllers now.
+    if (!_popupController) TakeControllers();
     if (_audioController) _audioController->PlayOneShot(_audioController->AudioOpen);
 }
 

@@ -1,0 +1,268 @@
+#include "game/app/GameMain.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/log/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "game/app/Automation.h"
+#include "game/app/ClientSettings.h"
+#include "game/app/SoundLog.h"
+#include "platform/links/LinkOpener.h"
+
+namespace orbit {
+
+namespace {
+
+constexpr int kHeadlessFrames = 600;
+constexpr int kScreenshotFrames = 60;
+constexpr int kLargestSide = 8192;
+
+bool ParseWhole(const std::string& text, int max, int* out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > max) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wayland && *wayland) || (driver && *driver);
+}
+
+// The window back ends: drawing, pointer and sound. False (and nothing changed) without a window.
+bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::string* error) {
+    engine::SdlRendererOptions window;
+    window.title = "Orbit Rush";
+    window.width = options.game.screenWidth;
+    window.height = options.game.screenHeight;
+    window.resizable = true;
+    window.vsync = realTime;
+    auto renderer = engine::SdlRenderer::Create(window, error);
+    if (!renderer) return false;
+    engine::Engine& e = app.engine();
+    e.Extension<engine::RenderSystem>().UseRenderer(std::move(renderer));
+    e.Extension<engine::Input>().UseBackend(std::make_unique<engine::SdlInputBackend>());
+    std::string audioError;
+    auto mixer = engine::SdlMixerBackend::Open(&audioError);
+    if (mixer) {
+        e.Extension<engine::AudioSystem>().UseBackend(std::make_unique<SoundLog>(std::move(mixer)));
+    } else {
+        engine::Log::Warning("orbit-rush: " + audioError + "; playing without sound");
+        e.Extension<engine::AudioSystem>().UseBackend(
+            std::make_unique<SoundLog>(std::make_unique<engine::NullAudioBackend>()));
+    }
+    return true;
+}
+
+Automation::ScreenshotFunction ScreenshotOf(GameApp& app) {
+    return [&app](const std::string& path, std::string* error) {
+        auto* render = app.engine().FindExtension<engine::RenderSystem>();
+        if (!render || render->headless()) {
+            if (error) *error = "no window: screenshots need the window mode";
+            return false;
+        }
+        return render->Screenshot(path, error);
+    };
+}
+
+int RunAutomation(GameApp& app, bool window) {
+    Automation automation(app, window ? ScreenshotOf(app) : Automation::ScreenshotFunction{});
+    std::ios::sync_with_stdio(false);
+    std::string line;
+    std::cout << Automation::Json{{"ok", true},
+                                  {"ready", true},
+                                  {"window", window},
+                                  {"frame", app.engine().time.frameCount}}
+                     .dump()
+              << std::endl;
+    while (!automation.quitRequested() && !app.engine().quitRequested() && std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::cout << automation.Handle(line) << std::endl;
+    }
+    return 0;
+}
+
+// Real time, at most 60 frames a second (vsync usually paces it; the wait covers the rest).
+void RunWindowLoop(GameApp& app, int frames) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int frame = 0; (frames < 0 || frame < frames) && !app.engine().quitRequested(); ++frame) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        app.Frame(dt);
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        const double budget = 1.0 / app.engine().time.targetFrameRate;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+}
+
+}  // namespace
+
+std::string LaunchUsage() {
+    return "usage: orbit-rush [--headless] [--automation] [--frames N] [--screenshot FILE] [--size WxH]\n"
+           "                  [--data-dir DIR]\n"
+           "  --headless        no window and no sound; frames run on a manual clock of 1/60 s\n"
+           "  --automation      read commands from standard input, answer one JSON line each\n"
+           "  --frames N        stop after N frames (headless default: 600)\n"
+           "  --screenshot FILE write a PNG of frame N (--frames, default 60) and stop\n"
+           "  --size WxH        window or screen size in pixels (default 540x960)\n"
+           "  --data-dir DIR    where the device store lives (default: $XDG_DATA_HOME/orbit-rush)\n";
+}
+
+bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error) {
+    LaunchOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string* into) {
+            if (i + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--automation") {
+            o.automation = true;
+        } else if (arg == "--frames") {
+            if (!value(&v)) return false;
+            if (!ParseWhole(v, 100000000, &o.frames)) {
+                *error = "--frames takes a whole number";
+                return false;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(&o.screenshot)) return false;
+            if (o.screenshot.empty()) {
+                *error = "--screenshot takes a file name";
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(&v)) return false;
+            o.game.dataDir = v;
+        } else if (arg == "--size") {
+            if (!value(&v)) return false;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), kLargestSide, &w) ||
+                !ParseWhole(v.substr(x + 1), kLargestSide, &h) || w < 16 || h < 16) {
+                *error = "--size takes WIDTHxHEIGHT, e.g. 540x960 (16 to 8192 pixels a side)";
+                return false;
+            }
+            o.game.screenWidth = w;
+            o.game.screenHeight = h;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else {
+            *error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (o.automation && !o.screenshot.empty()) {
+        *error = "--screenshot is a command of its own under --automation";
+        return false;
+    }
+    *out = o;
+    return true;
+}
+
+int RunGame(int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!ParseLaunchOptions({argv + 1, argv + argc}, &options, &error)) {
+        std::fprintf(stderr, "orbit-rush: %s\n%s", error.c_str(), LaunchUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(LaunchUsage().c_str(), stdout);
+        return 0;
+    }
+    // The stored records cannot be checked without the build's settings: refuse to start
+    // rather than treat the player's progress as tampered.
+    if (!GetClientSettings()) {
+        std::fprintf(stderr, "orbit-rush: cannot start: %s\n", ClientSettingsError().c_str());
+        return 1;
+    }
+
+    GameApp app;
+    bool window = false;
+    if (!options.headless) {
+        if (!HaveDisplay()) {
+            std::fprintf(stderr, "orbit-rush: no display; running headless\n");
+        } else if (!(window = OpenWindow(app, options, !options.automation && options.screenshot.empty(),
+                                         &error))) {
+            std::fprintf(stderr, "orbit-rush: no window (%s); running headless\n", error.c_str());
+        }
+    }
+    if (!options.screenshot.empty() && !window) {
+        std::fprintf(stderr, "orbit-rush: --screenshot needs a window (a display, and no --headless)\n");
+        return 1;
+    }
+    // Links leave the game only from a window the player sits at; elsewhere they are noted.
+    if (window && !options.automation) platform::UseLinks(std::make_shared<platform::DesktopLinkOpener>());
+
+    if (!options.automation)
+        app.onSceneChanged = [](const std::string& scene) {
+            std::printf("scene: %s\n", scene.c_str());
+            std::fflush(stdout);
+        };
+    // Every run notes the sounds it starts, so automation can count them.
+    if (!window)
+        app.engine().Extension<engine::AudioSystem>().UseBackend(
+            std::make_unique<SoundLog>(std::make_unique<engine::NullAudioBackend>()));
+    options.game.headless = !window;
+    options.game.installCrashWriter = true;
+    if (!app.Boot(options.game, &error)) {
+        std::fprintf(stderr, "orbit-rush: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    if (options.automation) {
+        status = RunAutomation(app, window);
+    } else if (!options.screenshot.empty()) {
+        const int frames = options.frames >= 0 ? options.frames : kScreenshotFrames;
+        for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
+            app.Frame(Automation::kFrameSeconds);
+        if (!ScreenshotOf(app)(options.screenshot, &error)) {
+            std::fprintf(stderr, "orbit-rush: screenshot: %s\n", error.c_str());
+            status = 1;
+        } else {
+            std::printf("screenshot: %s\n", options.screenshot.c_str());
+        }
+    } else if (window) {
+        RunWindowLoop(app, options.frames);
+    } else {
+        const int frames = options.frames >= 0 ? options.frames : kHeadlessFrames;
+        for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
+            app.Frame(Automation::kFrameSeconds);
+    }
+    app.Shutdown();
+    if (!options.automation)
+        std::printf("frames: %d, scene: %s\n", app.engine().time.frameCount,
+                    app.engine().activeScene().c_str());
+    return status;
+}
+
+}  // namespace orbit

@@ -1,0 +1,31 @@
+#pragma once
+// A private X display for tests that draw: starts Xvfb on a display number it picks itself
+// (-displayfd), so tests never collide with each other or with a desktop, and stops it again.
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+class XvfbDisplay {
+public:
+    // Null, with the reason, when Xvfb is not installed or does not start.
+    static std::unique_ptr<XvfbDisplay> Start(int width, int height, std::string& error);
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& name() const { return name_; }
+
+private:
+    XvfbDisplay(pid_t pid, std::string name) : pid_(pid), name_(std::move(name)) {}
+    pid_t pid_;
+    std::string name_;
+};
+
+// The path of a program on PATH, or empty.
+std::string FindProgram(const std::string& name);
+
+}  // namespace testing_support
