@@ -56,6 +56,22 @@ public:
     }
     ~ChildServer() { Kill(); }
 
+    // SIGTERM: the exit status, or -1 when the server had not exited within `wait`.
+    int Terminate(std::chrono::milliseconds wait) {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
     void Kill() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);
@@ -128,6 +144,24 @@ TEST_P(CrashReconcile, AcknowledgedWritesSurviveSigkill) {
     EXPECT_EQ(lost, 0u) << "acknowledged " << acknowledged.size() << ", present " << present.size();
     // At most the requests in flight at the kill may have landed without an answer.
     EXPECT_LE(present.size(), acknowledged.size() + 1);
+}
+
+TEST(GracefulStop, SigtermExitsCleanlyAndLeavesNoHalfAnswer) {
+    testing_support::TempDir dir("orbit-term");
+    std::ofstream(dir.str() + "/empty.json") << "{}";
+    ChildServer server("sqlite:" + dir.str() + "/server.db", dir.str());
+    ASSERT_NE(server.port(), 0);
+    // An upload may be in flight when the signal comes: it gets its whole answer or none.
+    SaveEditorLevelRequestDTO upload;
+    upload.key = kAdminKey;
+    upload.username = "term";
+    for (int level = 1; level <= 300; ++level) upload.data.push_back(LevelEditorSaveDTO::From(level, "{}"));
+    Reply reply;
+    std::thread client([&] { reply = Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.Terminate(std::chrono::seconds(10)), 0);
+    client.join();
+    EXPECT_TRUE(!reply.received || reply.status == 200) << "no half answers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CrashReconcile, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
