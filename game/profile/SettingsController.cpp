@@ -1,5 +1,7 @@
 #include "game/profile/SettingsController.h"
 
+#include "game/services/AudioController.h"
+
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
@@ -64,8 +66,11 @@ void SettingsController::MuteAudio() {
 }
 
 void SettingsController::ApplyToAudio() {
-    // The sound controller arrives with the audio work; until then the setting is only kept.
-    LogSkippedCall(_settings.IsAudioMuted ? "AudioController.MuteAudio(true)" : "AudioController.MuteAudio(false)");
+    auto* registry = ControllerManager::Instance();
+    if (registry && registry->AudioController)
+        registry->AudioController->MuteAudio(_settings.IsAudioMuted);
+    else
+        LogSkippedCall("AudioController.MuteAudio (no sound controller on the registry)");
 }
 
 }  // namespace orbit

@@ -2,6 +2,8 @@
 // hand-edited stored settings are read.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioListener.h"
+
 #include "engine/log/Log.h"
 #include "game/app/ControllerManager.h"
 #include "game/profile/SettingsController.h"
@@ -25,10 +27,11 @@ TEST(SettingsRecord, AFirstStartPlaysSoundAndAToggleStoresThePlainForm) {
         HeadlessGame game(dir.str());
         ASSERT_TRUE(game.RunUntilScene("MenuScene"));
         EXPECT_FALSE(SettingsOf()->IsAudioMuted());
-        EXPECT_TRUE(log.Contains("AudioController.MuteAudio(false)")) << "the setting is applied at start";
+        EXPECT_EQ(engine::AudioListener::volume, 1.f) << "the setting is applied at start";
         EXPECT_FALSE(game.app().store()->HasKey(keys::kSettings)) << "not written until the first toggle";
         SettingsOf()->MuteAudio();
         EXPECT_TRUE(SettingsOf()->IsAudioMuted());
+        EXPECT_EQ(engine::AudioListener::volume, 0.f) << "muting reaches the listener";
         EXPECT_EQ(game.app().store()->GetString(keys::kSettings), R"({"IsAudioMuted":true})");
         EXPECT_EQ(game.app().store()->GetString(keys::kSettingsHash), "null");
         EXPECT_TRUE(game.app().store()->HasUnsavedChanges()) << "the toggle saves without a flush";
