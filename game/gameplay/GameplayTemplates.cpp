@@ -22,6 +22,7 @@
 #include "game/gameplay/LaserBlockController.h"
 #include "game/gameplay/ParticleSpawner.h"
 #include "game/gameplay/RandomBlockController.h"
+#include "game/scenes/LookFollower.h"
 #include "game/scenes/Palette.h"
 
 namespace orbit::templates {
@@ -29,6 +30,8 @@ namespace orbit::templates {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Lasers and their beams share one colour.
+constexpr engine::Color kBeamColor = engine::Color::FromBytes(90, 225, 255);
 
 // The rounded bricks: a quarter disc of radius 1 centred on the corner opposite `corner`, which
 // is the unit square with that corner rounded off. corner: 0 top-right, 1 top-left,
@@ -55,6 +58,39 @@ std::vector<engine::Vec2> Triangle(int missingCorner) {
     return pts;
 }
 
+// The same outlines moved inwards by `d` (a lighter face inside each brick's coloured rim).
+std::vector<engine::Vec2> TriangleInset(int missingCorner, float d) {
+    // A right triangle with unit legs: its incircle has radius (2 - √2) / 2, centred that far from
+    // both legs; scaling about that centre moves every edge in by the same amount.
+    const float r = (2.f - std::sqrt(2.f)) / 2.f;
+    const float k = (r - d) / r;
+    const std::vector<engine::Vec2> pts = Triangle(missingCorner);
+    const float h = 0.5f;
+    const engine::Vec2 corners[4] = {{h, h}, {-h, h}, {-h, -h}, {h, -h}};
+    const engine::Vec2 rightAngle = corners[(missingCorner + 2) % 4];  // opposite the missing corner
+    const engine::Vec2 inward{rightAngle.x < 0 ? 1.f : -1.f, rightAngle.y < 0 ? 1.f : -1.f};
+    const engine::Vec2 centre{rightAngle.x + inward.x * r, rightAngle.y + inward.y * r};
+    std::vector<engine::Vec2> out;
+    for (const engine::Vec2& p : pts)
+        out.push_back({centre.x + (p.x - centre.x) * k, centre.y + (p.y - centre.y) * k});
+    return out;
+}
+
+std::vector<engine::Vec2> RoundedCornerSquareInset(int corner, float d) {
+    const float h = 0.5f;
+    const engine::Vec2 corners[4] = {{h, h}, {-h, h}, {-h, -h}, {h, -h}};
+    const engine::Vec2 c = corners[(corner + 2) % 4];
+    const engine::Vec2 centre{c.x + (c.x < 0 ? d : -d), c.y + (c.y < 0 ? d : -d)};
+    const float radius = 1.f - d * (1.f + std::sqrt(2.f));
+    std::vector<engine::Vec2> pts{centre};
+    const int segments = 10;
+    for (int s = 0; s <= segments; ++s) {
+        const float a = (corner * 90.f + 90.f * s / segments) * kPi / 180.f;
+        pts.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    return pts;
+}
+
 engine::GameObject* BlockObject(engine::Transform* parent, const char* name, int layer) {
     engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, parent);
     go->layer = layer;
@@ -62,7 +98,8 @@ engine::GameObject* BlockObject(engine::Transform* parent, const char* name, int
     return go;
 }
 
-engine::SpriteRenderer* Sprite(engine::GameObject* go, const std::string& sprite, engine::Color color, int order) {
+engine::SpriteRenderer* Sprite(engine::GameObject* go, const std::string& sprite, engine::Color color,
+                               int order) {
     auto* r = go->AddComponent<engine::SpriteRenderer>();
     r->sprite = sprite;
     r->color = color;
@@ -70,37 +107,56 @@ engine::SpriteRenderer* Sprite(engine::GameObject* go, const std::string& sprite
     return r;
 }
 
-// A brick of the given outline: the collider, the coloured body and the number on it.
-BlockTemplate BrickTemplate(::BlockType type, const std::string& sprite, std::function<void(engine::GameObject*)> collider) {
+// A decoration drawn with the same outline as its block (a shadow, a sheen).
+engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const std::string& sprite,
+                              engine::Color color, int order, engine::Vec3 at = {0, 0, 0}) {
+    engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, block->transform());
+    go->transform()->localPosition = at;
+    return Sprite(go, sprite, color, order);
+}
+
+constexpr engine::Color kShadow{0, 0, 0, 0.3f};
+constexpr float kSheenAlpha = 0.16f;
+
+// A brick of the given outline: the collider, a soft shadow, the coloured body with a lighter
+// face inside its rim, and the number on it.
+BlockTemplate BrickTemplate(::BlockType type, const std::string& sprite,
+                            std::function<void(engine::GameObject*)> collider) {
     return [type, sprite, collider](engine::Transform* parent) -> BlockController* {
         engine::GameObject* go = BlockObject(parent, "Brick", GameplayLayers().block);
         collider(go);
         auto* brick = go->AddComponent<BrickController>();
         brick->BlockType = type;
+        Layer(go, "BrickShadow", sprite, kShadow, 0, {0.05f, -0.09f, 0});
         brick->MeshRenderer = Sprite(go, sprite, BrickController::kGreenColor, 1);
         brick->SpriteRenderer = brick->MeshRenderer;
+        Layer(go, "BrickFace", sprite + "Inset", engine::Color(1, 1, 1, kSheenAlpha), 2);
         engine::GameObject* label = engine::Engine::Current().CreateGameObject("HealthText", go->transform());
         label->transform()->localPosition = {0, 0, 0};
         auto* text = label->AddComponent<engine::TextMesh>();
-        text->size = 0.42f / layout::kBrickScale;
+        text->size = 0.4f / layout::kBrickScale;
         text->sortingOrder = 3;
         brick->HeathText = text;
         return brick;
     };
 }
 
+// A special block: a glowing disc with its symbol (arrows for the lasers, a question mark for
+// the randomizer); the symbol and the glow fade with the disc when the block goes.
 BlockTemplate SpecialTemplate(::BlockType type) {
     return [type](engine::Transform* parent) -> BlockController* {
         engine::GameObject* go = BlockObject(parent, "Special", GameplayLayers().block);
         BlockController* block = nullptr;
         engine::SpriteRenderer* sprite = nullptr;
+        const char* symbol = "?";
+        engine::Color tint = palette::kRandomizer;
         if (type == ::BlockType::Randomizer) {
             go->tag = "RandomBooster";
             auto* c = go->AddComponent<engine::CircleCollider2D>();
             c->SetRadius(0.35f);
             c->SetIsTrigger(true);
             auto* r = go->AddComponent<RandomBlockController>();
-            sprite = Sprite(go, "Randomizer", engine::Color::FromBytes(255, 196, 40), 1);
+            sprite = Sprite(go, "Randomizer", tint, 1);
             r->SpriteRenderer = sprite;
             block = r;
         } else {
@@ -112,12 +168,37 @@ BlockTemplate SpecialTemplate(::BlockType type) {
             l->Horizontal = type == ::BlockType::HorizontalLaser || type == ::BlockType::FullLaser;
             const char* name = type == ::BlockType::FullLaser       ? "LaserFull"
                                : type == ::BlockType::VerticalLaser ? "LaserVertical"
-                                                                     : "LaserHorizontal";
-            sprite = Sprite(go, name, engine::Color::FromBytes(80, 220, 255), 1);
+                                                                    : "LaserHorizontal";
+            symbol = type == ::BlockType::FullLaser ? "✚" : type == ::BlockType::VerticalLaser ? "↕" : "↔";
+            tint = kBeamColor;
+            sprite = Sprite(go, name, tint, 1);
             l->SpriteRenderer = sprite;
             block = l;
         }
         block->BlockType = type;
+
+        auto* follow = go->AddComponent<LookFollower>();
+        follow->Source = sprite;
+        engine::GameObject* glowObject =
+            engine::Engine::Current().CreateGameObject("SpecialGlow", go->transform());
+        auto* glow = glowObject->AddComponent<engine::ShapeRenderer>();
+        glow->shape.kind = engine::ShapeKind::Circle;
+        glow->shape.size = {0.7f, 0.7f};
+        glow->color = tint;
+        glow->glow = 0.3f;
+        glow->glowOnly = true;
+        glow->sortingOrder = 0;
+        follow->Follow(glow, &glow->color, 0.8f);
+        engine::SpriteRenderer* core = Layer(go, "SpecialCore", "SpecialCore", palette::kBackgroundDeep, 2);
+        follow->Follow(core, &core->color, 0.85f);
+        engine::GameObject* symbolObject =
+            engine::Engine::Current().CreateGameObject("SpecialSymbol", go->transform());
+        auto* text = symbolObject->AddComponent<engine::TextMesh>();
+        text->text = symbol;
+        text->size = 0.5f;
+        text->color = tint;
+        text->sortingOrder = 3;
+        follow->Follow(text, &text->color, 1.f);
         return block;
     };
 }
@@ -158,19 +239,35 @@ void DefineGameplaySprites(engine::Engine& e) {
     square.kind = engine::ShapeKind::RoundedRectangle;
     square.cornerRadius = 0.12f;
     sprites.Define("BrickSquare", square);
+    constexpr float kRim = 0.1f;  // the coloured rim around each brick's lighter face
+    engine::ShapeSpec squareInset = square;
+    squareInset.size = {1 - 2 * kRim, 1 - 2 * kRim};
+    squareInset.cornerRadius = 0.06f;
+    sprites.Define("BrickSquareInset", squareInset);
     for (int i = 0; i < 4; ++i) {
         engine::ShapeSpec tri;
         tri.kind = engine::ShapeKind::Polygon;
         tri.points = Triangle(i);
         sprites.Define("BrickTriangle" + std::to_string(i + 1), tri);
+        tri.points = TriangleInset(i, kRim);
+        sprites.Define("BrickTriangle" + std::to_string(i + 1) + "Inset", tri);
         engine::ShapeSpec round;
         round.kind = engine::ShapeKind::Polygon;
         round.points = RoundedCornerSquare(i);
         sprites.Define("BrickRound" + std::to_string(i + 1), round);
+        round.points = RoundedCornerSquareInset(i, kRim);
+        sprites.Define("BrickRound" + std::to_string(i + 1) + "Inset", round);
     }
     engine::ShapeSpec circle;
     circle.kind = engine::ShapeKind::Circle;
     sprites.Define("BrickCircle", circle);
+    engine::ShapeSpec circleInset = circle;
+    circleInset.size = {1 - 2 * kRim, 1 - 2 * kRim};
+    sprites.Define("BrickCircleInset", circleInset);
+    engine::ShapeSpec core;
+    core.kind = engine::ShapeKind::Circle;
+    core.size = {0.54f, 0.54f};
+    sprites.Define("SpecialCore", core);
     engine::ShapeSpec small;
     small.kind = engine::ShapeKind::Circle;
     small.size = {0.7f, 0.7f};
@@ -185,26 +282,32 @@ void DefineGameplaySprites(engine::Engine& e) {
 
 std::vector<BlockPrefab> BlockPrefabs() {
     std::vector<BlockPrefab> out;
-    out.push_back({::BlockType::Brick, BrickTemplate(::BlockType::Brick, "BrickSquare", [](engine::GameObject* go) {
-                       go->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1});
-                   })});
+    out.push_back(
+        {::BlockType::Brick, BrickTemplate(::BlockType::Brick, "BrickSquare", [](engine::GameObject* go) {
+             go->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1});
+         })});
     const ::BlockType tris[4] = {::BlockType::TriBrick1, ::BlockType::TriBrick2, ::BlockType::TriBrick3,
                                  ::BlockType::TriBrick4};
-    const ::BlockType rounds[4] = {::BlockType::CircleBrick1, ::BlockType::CircleBrick2, ::BlockType::CircleBrick3,
-                                   ::BlockType::CircleBrick4};
+    const ::BlockType rounds[4] = {::BlockType::CircleBrick1, ::BlockType::CircleBrick2,
+                                   ::BlockType::CircleBrick3, ::BlockType::CircleBrick4};
     for (int i = 0; i < 4; ++i) {
-        out.push_back({tris[i], BrickTemplate(tris[i], "BrickTriangle" + std::to_string(i + 1), [i](engine::GameObject* go) {
-                           go->AddComponent<engine::PolygonCollider2D>()->SetPoints(Triangle(i));
-                       })});
-        out.push_back({rounds[i], BrickTemplate(rounds[i], "BrickRound" + std::to_string(i + 1), [i](engine::GameObject* go) {
-                           go->AddComponent<engine::PolygonCollider2D>()->SetPoints(RoundedCornerSquare(i));
-                       })});
+        out.push_back(
+            {tris[i],
+             BrickTemplate(tris[i], "BrickTriangle" + std::to_string(i + 1), [i](engine::GameObject* go) {
+                 go->AddComponent<engine::PolygonCollider2D>()->SetPoints(Triangle(i));
+             })});
+        out.push_back(
+            {rounds[i],
+             BrickTemplate(rounds[i], "BrickRound" + std::to_string(i + 1), [i](engine::GameObject* go) {
+                 go->AddComponent<engine::PolygonCollider2D>()->SetPoints(RoundedCornerSquare(i));
+             })});
     }
     out.push_back({::BlockType::FullCircleBrick,
                    BrickTemplate(::BlockType::FullCircleBrick, "BrickCircle", [](engine::GameObject* go) {
                        go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
                    })});
-    for (auto t : {::BlockType::HorizontalLaser, ::BlockType::VerticalLaser, ::BlockType::FullLaser, ::BlockType::Randomizer})
+    for (auto t : {::BlockType::HorizontalLaser, ::BlockType::VerticalLaser, ::BlockType::FullLaser,
+                   ::BlockType::Randomizer})
         out.push_back({t, SpecialTemplate(t)});
     return out;
 }
@@ -212,7 +315,8 @@ std::vector<BlockPrefab> BlockPrefabs() {
 namespace {
 BallTemplate BallOf(int power, float radius, engine::Color color) {
     return [power, radius, color](engine::Transform* parent) -> BallController* {
-        engine::GameObject* go = engine::Engine::Current().CreateGameObject(power > 1 ? "BigBall" : "Ball", parent);
+        engine::GameObject* go =
+            engine::Engine::Current().CreateGameObject(power > 1 ? "BigBall" : "Ball", parent);
         go->tag = "Ball";
         go->layer = GameplayLayers().ball;
         auto* body = go->AddComponent<engine::Rigidbody2D>();
@@ -233,19 +337,36 @@ BallTemplate BallOf(int power, float radius, engine::Color color) {
         auto* look = Sprite(go, "Ball", color, 5);
         look->size = {radius * 2, radius * 2};
         ball->MeshRenderer = look;
+        // A soft light around the ball, hidden with it while it rests.
+        auto* glow = engine::Engine::Current()
+                         .CreateGameObject("BallGlow", go->transform())
+                         ->AddComponent<engine::ShapeRenderer>();
+        glow->shape.kind = engine::ShapeKind::Circle;
+        glow->shape.size = {radius * 2, radius * 2};
+        glow->color = color;
+        glow->glow = radius * 1.3f;
+        glow->glowOnly = true;
+        glow->sortingOrder = 4;
+        auto* follow = go->AddComponent<LookFollower>();
+        follow->Source = look;
+        follow->Follow(glow, &glow->color, 0.9f);
         return ball;
     };
 }
 }  // namespace
 
-BallTemplate SmallBall() { return BallOf(1, layout::kBallRadius, engine::Color::White()); }
-BallTemplate BigBall() { return BallOf(100, 0.15f, engine::Color::FromBytes(255, 196, 40)); }
+BallTemplate SmallBall() {
+    return BallOf(1, layout::kBallRadius, engine::Color::White());
+}
+BallTemplate BigBall() {
+    return BallOf(100, 0.15f, engine::Color::FromBytes(255, 196, 40));
+}
 
 PooledTemplate AimDot() {
     return [](engine::Transform* parent) {
         engine::GameObject* go = engine::Engine::Current().CreateGameObject("AimDot", parent);
-        auto* dot = Sprite(go, "Ball", engine::Color(1, 1, 1, 0.8f), 4);
-        dot->size = {0.09f, 0.09f};
+        auto* dot = Sprite(go, "Ball", engine::Color(1, 1, 1, 0.85f), 4);
+        dot->size = {0.1f, 0.1f};
         return go;
     };
 }
@@ -263,35 +384,87 @@ PooledTemplate LaserBeam() {
         auto* laser = go->AddComponent<Laser>();
         laser->Rigidbody2D = body;
         auto* look = go->AddComponent<engine::ShapeRenderer>();
-        look->shape.size = {0.08f, 20.f};
-        look->color = engine::Color::FromBytes(120, 235, 255, 230);
-        look->glow = 0.12f;
+        look->shape.size = {0.1f, 20.f};
+        look->color = kBeamColor;
+        look->glow = 0.2f;
+        look->glowStrength = 0.7f;
         look->sortingOrder = 6;
+        auto* core = engine::Engine::Current()
+                         .CreateGameObject("LaserCore", go->transform())
+                         ->AddComponent<engine::ShapeRenderer>();
+        core->shape.size = {0.035f, 20.f};
+        core->color = engine::Color::White();
+        core->sortingOrder = 7;
         auto* animator = go->AddComponent<engine::Animator>();
         engine::AnimationClip clip;
         clip.duration = 0.2f;
-        clip.apply = [look](engine::GameObject&, float t) { look->color.a = 1.f - t * t; };
+        clip.apply = [look, core](engine::GameObject&, float t) {
+            look->color.a = 1.f - t * t;
+            core->color.a = 1.f - t;
+            // The beam flares at the shot and thins as it fades.
+            look->shape.size.x = 0.1f + 0.06f * (1.f - t);
+        };
         animator->AddState("LaserAnimation", clip);
         laser->Animator = animator;
         return go;
     };
 }
 
+// Out of line: GCC's uninitialised-value check trips over the particle system's default colour
+// list when several are made inline in one function.
+namespace {
+[[gnu::noinline]] engine::ParticleSystem* AddParticles(engine::GameObject* go) {
+    return go->AddComponent<engine::ParticleSystem>();
+}
+}  // namespace
+
 PooledTemplate ExplosionEffect(PooledObject colour) {
     const engine::Color c = colour == PooledObject::RedExplodeParticle      ? BrickController::kRedColor
                             : colour == PooledObject::PurpleExplodeParticle ? BrickController::kPurpleColor
-                                                                             : BrickController::kGreenColor;
+                                                                            : BrickController::kGreenColor;
     return [c](engine::Transform* parent) {
         engine::GameObject* go = engine::Engine::Current().CreateGameObject("Explosion", parent);
-        auto* particles = go->AddComponent<engine::ParticleSystem>();
-        particles->burstCount = 16;
-        particles->colors = {c, engine::Color(1, 1, 1, 1)};
+        // Chunks in the brick's colour that fly out and fall...
+        auto* particles = AddParticles(go);
+        particles->burstCount = 18;
+        particles->colors = {c, c, engine::Color(1, 1, 1, 1)};
         particles->startSpeedMin = 1.5f;
-        particles->startSpeedMax = 4.f;
-        particles->lifetimeMin = 0.3f;
-        particles->lifetimeMax = 0.6f;
-        particles->glow = 0.05f;
+        particles->startSpeedMax = 4.5f;
+        particles->lifetimeMin = 0.35f;
+        particles->lifetimeMax = 0.7f;
+        particles->startSize = 0.13f;
+        particles->gravity = 4.f;
+        particles->drag = 1.2f;
+        particles->glow = 0.06f;
         particles->sortingOrder = 7;
+        // ...white sparks that streak away...
+        engine::GameObject* sparksObject =
+            engine::Engine::Current().CreateGameObject("Sparks", go->transform());
+        auto* sparks = AddParticles(sparksObject);
+        sparks->burstCount = 10;
+        sparks->particleShape = engine::ParticleShape::Circle;
+        sparks->colors = {engine::Color::White()};
+        sparks->startSpeedMin = 3.f;
+        sparks->startSpeedMax = 6.f;
+        sparks->lifetimeMin = 0.2f;
+        sparks->lifetimeMax = 0.4f;
+        sparks->startSize = 0.06f;
+        sparks->drag = 2.f;
+        sparks->glow = 0.08f;
+        sparks->sortingOrder = 8;
+        // ...and a flash that swells and fades where the brick was.
+        engine::GameObject* flashObject =
+            engine::Engine::Current().CreateGameObject("Flash", go->transform());
+        auto* flash = AddParticles(flashObject);
+        flash->burstCount = 1;
+        flash->particleShape = engine::ParticleShape::Circle;
+        flash->colors = {engine::Color(c.r, c.g, c.b, 0.55f)};
+        flash->startSpeedMin = flash->startSpeedMax = 0;
+        flash->lifetimeMin = flash->lifetimeMax = 0.2f;
+        flash->startSize = 0.45f;
+        flash->endSizeFactor = 2.2f;
+        flash->glow = 0.2f;
+        flash->sortingOrder = 6;
         auto* spawner = go->AddComponent<ParticleSpawner>();
         spawner->ParticleSystem = particles;
         return go;
@@ -310,7 +483,8 @@ engine::GameObject* Wall(engine::Engine& e, engine::Transform* parent, const cha
     return go;
 }
 
-engine::GameObject* Band(engine::Engine& e, engine::Transform* parent, const char* tag, float bottom, float top) {
+engine::GameObject* Band(engine::Engine& e, engine::Transform* parent, const char* tag, float bottom,
+                         float top) {
     engine::GameObject* go = e.CreateGameObject(tag, parent);
     go->tag = tag;
     go->layer = GameplayLayers().band;
@@ -329,28 +503,54 @@ void BuildArena(engine::Engine& e, engine::Transform* root) {
     const float wallHeight = 14.f;
     Wall(e, root, "LeftWall", {-kWallInnerX - kWallThickness / 2, 0}, {kWallThickness, wallHeight}, wall);
     Wall(e, root, "RightWall", {kWallInnerX + kWallThickness / 2, 0}, {kWallThickness, wallHeight}, wall);
-    Wall(e, root, "TopWall", {0, kTopWallY + kWallThickness / 2}, {kWallInnerX * 2 + 2 * kWallThickness, kWallThickness},
-         wall);
-    Wall(e, root, "Bottom", {0, kFloorTopY - kWallThickness / 2}, {kWallInnerX * 2 + 2 * kWallThickness, kWallThickness},
-         0, "Bottom");
+    Wall(e, root, "TopWall", {0, kTopWallY + kWallThickness / 2},
+         {kWallInnerX * 2 + 2 * kWallThickness, kWallThickness}, wall);
+    Wall(e, root, "Bottom", {0, kFloorTopY - kWallThickness / 2},
+         {kWallInnerX * 2 + 2 * kWallThickness, kWallThickness}, 0, "Bottom");
     Band(e, root, "WarningArea", kWarningBandBottom, kWarningBandTop);
     Band(e, root, "FailArea", kFailBandBottom, kFailBandTop);
 
-    // The look of the arena: the playfield panel, its frame, and the floor line.
+    // The look of the arena: a frame, the playfield panel with faint column stripes, the dashed
+    // line a brick must not cross, and the glowing floor.
+    const float fieldHeight = kTopWallY - kFloorY + 0.4f;
+    const float fieldCentreY = (kTopWallY + kFloorY) / 2 - 0.1f;
+    auto* frame = e.CreateGameObject("PlayfieldFrame", root)->AddComponent<engine::ShapeRenderer>();
+    frame->shape.kind = engine::ShapeKind::RoundedRectangle;
+    frame->shape.size = {kWallInnerX * 2 + 0.16f, fieldHeight + 0.06f};
+    frame->shape.cornerRadius = 0.18f;
+    frame->color = palette::WithAlpha(palette::kPanelEdge, 0.35f);
+    frame->sortingOrder = -13;
+    frame->transform()->localPosition = {0, fieldCentreY, 0};
     auto* field = e.CreateGameObject("Playfield", root)->AddComponent<engine::ShapeRenderer>();
     field->shape.kind = engine::ShapeKind::RoundedRectangle;
-    field->shape.size = {kWallInnerX * 2 + 0.1f, kTopWallY - kFloorY + 0.4f};
+    field->shape.size = {kWallInnerX * 2 + 0.1f, fieldHeight};
     field->shape.cornerRadius = 0.15f;
     field->color = palette::kPlayfield;
-    field->sortingOrder = -10;
-    field->transform()->localPosition = {0, (kTopWallY + kFloorY) / 2 - 0.1f, 0};
+    field->sortingOrder = -12;
+    field->transform()->localPosition = {0, fieldCentreY, 0};
+    for (int column = kMinColumn; column <= kMaxColumn; column += 2) {
+        auto* stripe = e.CreateGameObject("PlayfieldStripe", root)->AddComponent<engine::ShapeRenderer>();
+        stripe->shape.size = {kCellPitch, fieldHeight - 0.3f};
+        stripe->color = engine::Color(1, 1, 1, 0.025f);
+        stripe->sortingOrder = -11;
+        stripe->transform()->localPosition = {column * kCellPitch, fieldCentreY, 0};
+    }
+    const float dangerY = kFailBandTop;
+    for (float x = -kWallInnerX + 0.1f; x < kWallInnerX; x += 0.3f) {
+        auto* dash = e.CreateGameObject("DangerLine", root)->AddComponent<engine::ShapeRenderer>();
+        dash->shape.kind = engine::ShapeKind::RoundedRectangle;
+        dash->shape.size = {0.16f, 0.035f};
+        dash->shape.cornerRadius = 0.017f;
+        dash->color = palette::WithAlpha(palette::kDanger, 0.45f);
+        dash->sortingOrder = -10;
+        dash->transform()->localPosition = {x + 0.08f, dangerY, 0};
+    }
     auto* floor = e.CreateGameObject("FloorLine", root)->AddComponent<engine::ShapeRenderer>();
-    floor->shape.size = {kWallInnerX * 2, 0.03f};
+    floor->shape.size = {kWallInnerX * 2, 0.035f};
     floor->color = palette::kFloorLine;
-    floor->glow = 0.06f;
+    floor->glow = 0.1f;
     floor->sortingOrder = -9;
     floor->transform()->localPosition = {0, kFloorY - kBallRadius - 0.02f, 0};
 }
-
 
 }  // namespace orbit::templates
