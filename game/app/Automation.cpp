@@ -163,6 +163,14 @@ Json Automation::Run(const std::string& line) {
         if (w.size() != 2) return Fail("usage: screenshot FILE.png");
         return Screenshot(w[1]);
     }
+    if (cmd == "level") {
+        if (w.size() != 2 || !number(1, &a) || a < 1 || a > 100000 || a != std::floor(a))
+            return Fail("usage: level N (the player's level, a whole number from 1)");
+        ControllerManager* registry = ControllerManager::Instance();
+        if (!registry || !registry->UserController) return Fail("level: no player record");
+        registry->UserController->SetUserLevel(static_cast<std::int32_t>(a));
+        return Json{{"ok", true}, {"level", registry->UserController->GetUserLevel()}};
+    }
     if (cmd == "sounds") {
         double window = -1;
         if (w.size() > 2 || (w.size() == 2 && (!number(1, &window) || window < 0)))
