@@ -56,7 +56,10 @@ public:
              database},
             nullptr);
         int out = -1;
-        pid_ = Run({program, "--config", config, "--database", database}, &out);
+        // setpriv: a benchmark that dies takes its server along.
+        pid_ = Run(
+            {"/usr/bin/setpriv", "--pdeathsig", "KILL", program, "--config", config, "--database", database},
+            &out);
         // "orbit-rush-server listening on 127.0.0.1:PORT (sqlite)"
         std::string line;
         char c;

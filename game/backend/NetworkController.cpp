@@ -252,7 +252,11 @@ void NetworkController::SendSupport(const std::string& email, const std::string&
 
 engine::Routine NetworkController::WaitForSupportAnswer(
     std::shared_ptr<engine::WebRequest> request, std::function<void(bool, const std::string&)> onComplete) {
-    co_await engine::Until([request] { return request->isDone(); });
+    // A named awaitable whose condition holds no owning pointer: the routine's own parameter
+    // keeps the request alive (GCC 12 mishandles owning captures in a co_await temporary).
+    const engine::WebRequest* pending = request.get();
+    const engine::Until answered([pending] { return pending->isDone(); });
+    co_await answered;
     if (!request->error().empty()) {
         onComplete(false, request->error());
         co_return;

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -128,8 +129,15 @@ public:
                 return;
             }
         }
-        child_ = testing_support::ChildProcess::Start(program, {"--config", config, "--database", database},
-                                                      error_);
+        // Through setpriv, so that a test program that crashes takes its server with it (a server
+        // left behind would also hold the test runner's output pipe open).
+        std::vector<std::string> args = {"--config", config, "--database", database};
+        std::string launcher = program;
+        if (access("/usr/bin/setpriv", X_OK) == 0) {
+            args.insert(args.begin(), {"--pdeathsig", "KILL", program});
+            launcher = "/usr/bin/setpriv";
+        }
+        child_ = testing_support::ChildProcess::Start(launcher, args, error_);
         if (!child_) return;
         std::string line;
         // "orbit-rush-server listening on 127.0.0.1:PORT (sqlite)"
