@@ -19,6 +19,7 @@
 #include "game/scenes/ProfileScenery.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/SplashArt.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/FacebookController.h"
 #include "game/social/MatchMakingController.h"
@@ -75,7 +76,8 @@ void BuildLoadingScreen(engine::Engine& e) {
     engine::Transform* root = canvas->transform();
     auto* splash = ui::MakeImage(e, "SplashImage", root, palette::kSplashDesignSize, palette::kBackground);
     splash->sprite = "splash";
-    auto* barBack = ui::MakeImage(e, "LoadingBarBack", root, {1280, 76.5f}, palette::kPanelDark, {0, -900});
+    BuildSplashArt(e, splash->transform());
+    auto* barBack = ui::MakeImage(e, "LoadingBarBack", root, {1280, 76.5f}, palette::kBackgroundDeep, {0, -900});
     barBack->cornerRadius = 38;
     auto* bar = ui::MakeImage(e, "LoadingBar", barBack->transform(), {0, 76.5f}, palette::kAccent);
     bar->cornerRadius = 38;
