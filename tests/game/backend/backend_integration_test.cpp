@@ -8,6 +8,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "engine/log/Breadcrumbs.h"
 #include "engine/log/Log.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/ConfigController.h"
@@ -24,6 +25,11 @@ using testing_support::TestHttpServer;
 
 #define REQUIRE_SERVER(server) \
     ASSERT_TRUE((server).running()) << (server).error() << " (build the orbit-rush-server target)"
+
+std::size_t CrumbCount(const std::string& text) {
+    const auto crumbs = engine::Breadcrumbs::Recent();
+    return static_cast<std::size_t>(std::count(crumbs.begin(), crumbs.end(), text));
+}
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -209,19 +215,26 @@ TEST(BackendIntegration, ANicknameIsRetriedEverySecondUntilTheServerAccepts) {
     GameWithBackend game(front.BaseUrl());
     orbit::UserController* users = orbit::ControllerManager::Instance()->UserController;
 
-    std::vector<double> sentAt;  // game time at which each attempt reached the server
+    // Game time of each attempt and of each answer, read from their breadcrumbs in the frame that
+    // left them: every refusal is followed one second later by the next attempt.
+    std::vector<double> sentAt, answeredAt;
+    engine::Breadcrumbs::Clear();
     users->SetNickname("Orbiter");
     EXPECT_EQ(users->GetNickname(), "Orbiter");
     ASSERT_TRUE(game.Pump(
         [&] {
-            while (sentAt.size() < front.RequestCount()) sentAt.push_back(game.engine().time.time);
-            return sentAt.size() == 3 && !users->IsSetNicknameProcessing();
+            const double now = game.engine().time.time;
+            while (sentAt.size() < CrumbCount("SetNicknameRequest")) sentAt.push_back(now);
+            while (answeredAt.size() < CrumbCount("SetNicknameResponse")) answeredAt.push_back(now);
+            return front.RequestCount() == 3 && !users->IsSetNicknameProcessing();
         },
         std::chrono::seconds(10)));
     EXPECT_EQ(users->GetCurrentUser().NickName, "Orbiter");
     ASSERT_EQ(sentAt.size(), 3u);
-    EXPECT_NEAR(sentAt[1] - sentAt[0], 1.0, 0.1);
-    EXPECT_NEAR(sentAt[2] - sentAt[1], 1.0, 0.1);
+    ASSERT_EQ(answeredAt.size(), 3u);
+    const double frame = 1.0 / 60.0;
+    EXPECT_NEAR(sentAt[1] - answeredAt[0], 1.0, 1.5 * frame);
+    EXPECT_NEAR(sentAt[2] - answeredAt[1], 1.0, 1.5 * frame);
     for (const auto& request : front.Requests())
         EXPECT_NE(request.body.find(R"("nickname":"Orbiter")"), std::string::npos);
     // No fourth attempt once accepted.
@@ -238,14 +251,15 @@ TEST(BackendIntegration, TheLevelRecordReachesTheServerOneSecondAfterTheLevelEnd
     for (bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "lost");
         const std::size_t before = backend.proxy.RequestCount();
+        engine::Breadcrumbs::Clear();
         const double endedAt = game.engine().time.time;
         analytics->SendLevelEndEvent(won ? 7 : 8, 2, won);
-        double arrivedAt = 0;
+        double sentAt = 0;
         ASSERT_TRUE(game.Pump([&] {
-            if (backend.proxy.RequestCount() > before && arrivedAt == 0) arrivedAt = game.engine().time.time;
+            if (sentAt == 0 && CrumbCount("LevelAnalyticsRequest") == 1) sentAt = game.engine().time.time;
             return backend.Statuses().size() > before;
         }));
-        EXPECT_NEAR(arrivedAt - endedAt, 1.0, 0.1);
+        EXPECT_NEAR(sentAt - endedAt, 1.0, 1.5 / 60.0);
         const ReceivedRequest got = backend.proxy.Requests().back();
         EXPECT_EQ(got.target, "/app/levelAnalytics");
         EXPECT_EQ(got.Header("Cookie"), "__session=");
