@@ -66,9 +66,12 @@ struct FlowFixture : ::testing::Test {
         ASSERT_NE(driver, nullptr);
     }
     // Shoots straight up and runs until the turn is over (or a popup opens).
+    // Stops early when the scene (and with it the driver) is replaced, as an editor test play does.
     void ShootAndWait(double maxSeconds = 30) {
+        engine::Ref<GamePlaySceneController> alive(driver);
         driver->StartBallShooting({0, 1});
-        for (double t = 0; t < maxSeconds && driver->IsShooting && !popups->IsPopupActive(); t += 0.1) game.Seconds(0.1);
+        for (double t = 0; t < maxSeconds && alive && alive->IsShooting && !popups->IsPopupActive(); t += 0.1)
+            game.Seconds(0.1);
     }
     std::string ActivePopup() const {
         return popups->activePopup() ? popups->activePopup()->gameObject()->name : "";
