@@ -187,6 +187,15 @@ private:
         }
         parser_->body_limit(limit);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+        // Usually the whole body came with the header: parse it from the buffer at once rather
+        // than through another round of the event loop. Nothing here waits on the socket.
+        if (parser_->is_done()) return OnBody({});
+        if (auto length = parser_->content_length(); length && buffer_.size() >= *length) {
+            beast::error_code parsed;
+            buffer_.consume(parser_->put(buffer_.data(), parsed));
+            if (!parsed && parser_->is_done()) return OnBody({});
+            if (parsed && parsed != http::error::need_more) return OnBody(parsed);
+        }
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
     }
