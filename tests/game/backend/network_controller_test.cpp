@@ -390,3 +390,31 @@ TEST(NetworkController, TheCountryLookupKeepsItsFirstAnswer) {
     EXPECT_EQ(server.Requests().at(0).target, "/json");
     EXPECT_TRUE(server.Requests().at(0).body.empty());
 }
+
+TEST(NetworkController, AnAnswerAfterTheRegistryRestartedReachesNobody) {
+    TestHttpServer server([](const ReceivedRequest&) {
+        GetLeaderboardResponseDTO window;
+        window.success = true;
+        CannedResponse answer = SignedAnswer(window);
+        answer.delay = 300ms;
+        return answer;
+    });
+    GameWithBackend game(server.BaseUrl());
+    orbit::ControllerManager* before = orbit::ControllerManager::Instance();
+    engine::Ref<orbit::NetworkController> oldClient = game.network();
+    bool called = false;
+    game.network()->GetLeaderboardRequest(true, 1, 100,
+                                          [&](const GetLeaderboardResponseDTO&) { called = true; });
+    ASSERT_TRUE(game.Pump([&] { return server.RequestCount() == 1; }));
+    // A Facebook account switch restarts the game: the old registry and its client go.
+    before->RestartGame();
+    ASSERT_TRUE(game.game().RunUntilScene("StarterScene"));
+    ASSERT_TRUE(game.game().RunUntilScene("MenuScene"));
+    EXPECT_FALSE(oldClient) << "the old client is gone";
+    auto& http = game.engine().Extension<engine::HttpClient>();
+    engine::Breadcrumbs::Clear();
+    game.Pump([] { return false; }, 600ms);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(HasCrumb("GetLeaderboardResponse")) << "no answer handler ran";
+    EXPECT_EQ(http.InFlight(), 0u) << "the old client's request was dropped with it";
+}
