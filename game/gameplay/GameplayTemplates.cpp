@@ -24,6 +24,7 @@
 #include "game/gameplay/RandomBlockController.h"
 #include "game/scenes/LookFollower.h"
 #include "game/scenes/Palette.h"
+#include "game/scenes/TextFitter.h"
 
 namespace orbit::templates {
 
@@ -136,6 +137,11 @@ BlockTemplate BrickTemplate(::BlockType type, const std::string& sprite,
         auto* text = label->AddComponent<engine::TextMesh>();
         text->size = 0.4f / layout::kBrickScale;
         text->sortingOrder = 3;
+        // Long numbers shrink to stay inside the brick's face.
+        auto* fit = label->AddComponent<TextFitter>();
+        fit->Text = text;
+        fit->BaseSize = text->size;
+        fit->MaxWidth = 0.84f;
         brick->HeathText = text;
         return brick;
     };
@@ -179,6 +185,7 @@ BlockTemplate SpecialTemplate(::BlockType type) {
 
         auto* follow = go->AddComponent<LookFollower>();
         follow->Source = sprite;
+        follow->HideAboveY = layout::kHiddenAboveY;  // no glow spilling down from above the board
         engine::GameObject* glowObject =
             engine::Engine::Current().CreateGameObject("SpecialGlow", go->transform());
         auto* glow = glowObject->AddComponent<engine::ShapeRenderer>();

@@ -1,5 +1,6 @@
 #include "game/scenes/LookFollower.h"
 
+#include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace orbit {
@@ -10,7 +11,7 @@ void LookFollower::Follow(engine::Component* decoration, engine::Color* colour, 
 
 void LookFollower::LateUpdate() {
     if (!Source) return;
-    const bool shown = Source->enabled();
+    const bool shown = Source->enabled() && transform()->position().y <= HideAboveY;
     const float a = Source->color.a;
     for (Decoration& d : _decorations) {
         if (d.component->enabled() != shown) d.component->SetEnabled(shown);

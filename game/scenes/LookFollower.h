@@ -18,6 +18,8 @@ namespace orbit {
 class LookFollower : public engine::Component {
 public:
     engine::SpriteRenderer* Source = nullptr;
+    // Decorations also hide while the object is above this world height (out of the board's view).
+    float HideAboveY = 1e9f;
 
     // `colour` is the decoration's own colour field; `alpha` its opacity when the source is opaque.
     void Follow(engine::Component* decoration, engine::Color* colour, float alpha);
