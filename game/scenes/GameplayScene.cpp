@@ -22,6 +22,7 @@
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/TargetLineDisplayer.h"
+#include "game/scenes/HudBackdrop.h"
 #include "game/scenes/Icons.h"
 #include "game/scenes/Palette.h"
 #include "game/scenes/Scenes.h"
@@ -132,6 +133,24 @@ void BuildGameplayScene(engine::Engine& e) {
     auto* tall = canvas->gameObject()->AddComponent<UltraWideScreenScaler>();
     tall->CanvasScaler = canvas->gameObject()->GetComponent<engine::CanvasScaler>();
     tall->UltraWideReferanceResolution = {1080, 2340};
+    // Solid bands above and below the board, behind the panels.
+    auto* backdrop = canvas->gameObject()->AddComponent<HudBackdrop>();
+    backdrop->Camera = camera;
+    backdrop->Canvas = canvas;
+    backdrop->TopWorldY = kTopWallY;
+    backdrop->BottomWorldY = kFloorY - 0.3f;
+    for (bool upper : {true, false}) {
+        engine::Image* band = ui::MakeImage(e, upper ? "HudTopBand" : "HudBottomBand", canvas->transform(),
+                                            {0, 0}, palette::kBackground);
+        engine::RectTransform* r = ui::Rect(band->gameObject());
+        r->anchorMin = {0, upper ? 1.f : 0.f};
+        r->anchorMax = {1, upper ? 1.f : 0.f};
+        r->pivot = {0.5f, upper ? 1.f : 0.f};
+        r->sizeDelta = {0, 0};
+        r->SetAnchoredPosition({0, 0});
+        band->raycastTarget = false;
+        (upper ? backdrop->Top : backdrop->Bottom) = r;
+    }
     engine::Transform* top =
         ui::MakeRect(e, "TopPanel", canvas->transform(), {1080, 240}, {0, 840})->transform();
     engine::Transform* bottom =
