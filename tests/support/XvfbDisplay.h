@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -27,5 +28,10 @@ private:
 
 // The path of a program on PATH, or empty.
 std::string FindProgram(const std::string& name);
+
+// Runs a program to its end on this display (DISPLAY set) and gives its exit code (-1 when it
+// could not run or died) and its standard output.
+int RunOnDisplay(const XvfbDisplay& display, const std::vector<std::string>& args,
+                 std::string* output = nullptr);
 
 }  // namespace testing_support
