@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,20 +30,26 @@ struct Crumb {
     double seconds = 0;  // since the first crumb of the process
 };
 
-// What the signal handler reads. Leave formats into the buffer that is not published and then
-// publishes it, so a crash in the middle of Leave still finds a whole, slightly older list.
+// What the signal handler reads: every crumb pre-formatted in its own slot. There is one slot more
+// than crumbs kept, and Leave fills the slot outside the published window before it publishes
+// the window anew, so a crash in the middle of Leave still finds whole lines. Leave formats one
+// line, not the whole list.
+constexpr size_t kSlots = Breadcrumbs::kCapacity + 1;
+constexpr size_t kSlotBytes = kStampBytes + Breadcrumbs::kMaxLineBytes + 1;
 struct Formatted {
-    char bytes[2][kFormattedBytes];
-    size_t length[2] = {0, 0};
-    std::atomic<int> published{0};
+    char bytes[kSlots][kSlotBytes];
+    size_t length[kSlots] = {};
+    // The window: low half the slot after the newest crumb, high half the number of crumbs.
+    std::atomic<std::uint64_t> window{0};
 };
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the signal handler reads it");
 
 struct State {
     std::mutex mutex;
     std::array<Crumb, Breadcrumbs::kCapacity> ring;
     size_t next = 0;   // slot of the next crumb
     size_t count = 0;  // crumbs held, up to kCapacity
+    size_t slot = 0;   // the formatted slot the next crumb goes to
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -72,21 +79,18 @@ std::string Sanitize(const std::string& text) {
     return line;
 }
 
-// Called with the mutex held.
-void Republish(State& s) {
-    int target = 1 - g_formatted.published.load(std::memory_order_relaxed);
-    char* out = g_formatted.bytes[target];
+// Called with the mutex held: formats the crumb in `slot` and publishes the window that ends with it.
+void Publish(size_t slot, const Crumb& crumb, size_t count) {
+    char* out = g_formatted.bytes[slot];
     size_t used = 0;
-    for (size_t i = 0; i < s.count; ++i) {
-        const Crumb& crumb = s.ring[(s.next + Breadcrumbs::kCapacity - s.count + i) % Breadcrumbs::kCapacity];
-        int stamp = std::snprintf(out + used, kStampBytes, "[+%.3fs] ", crumb.seconds);
-        if (stamp > 0) used += std::min(static_cast<size_t>(stamp), kStampBytes - 1);
-        std::memcpy(out + used, crumb.text.data(), crumb.text.size());
-        used += crumb.text.size();
-        out[used++] = '\n';
-    }
-    g_formatted.length[target] = used;
-    g_formatted.published.store(target, std::memory_order_release);
+    int stamp = std::snprintf(out, kStampBytes, "[+%.3fs] ", crumb.seconds);
+    if (stamp > 0) used += std::min(static_cast<size_t>(stamp), kStampBytes - 1);
+    std::memcpy(out + used, crumb.text.data(), crumb.text.size());
+    used += crumb.text.size();
+    out[used++] = '\n';
+    g_formatted.length[slot] = used;
+    const std::uint64_t head = (slot + 1) % kSlots;
+    g_formatted.window.store(head | (static_cast<std::uint64_t>(count) << 32), std::memory_order_release);
 }
 
 // --- signal side: async-signal-safe calls only from here on ---
@@ -139,13 +143,18 @@ void OnFatalSignal(int signal) {
     if (g_crashPathSet.load(std::memory_order_acquire)) {
         int fd = open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            int which = g_formatted.published.load(std::memory_order_acquire);
+            const std::uint64_t window = g_formatted.window.load(std::memory_order_acquire);
+            const size_t head = static_cast<size_t>(window & 0xFFFFFFFFu);
+            const size_t count = static_cast<size_t>(window >> 32);
             WriteText(fd, "Orbit Rush stopped on ");
             WriteText(fd, SignalName(signal));
             WriteText(fd, " (");
             WriteNumber(fd, signal);
             WriteText(fd, "). Last breadcrumbs, oldest first:\n");
-            WriteAll(fd, g_formatted.bytes[which], g_formatted.length[which]);
+            for (size_t i = 0; i < count && i < kSlots; ++i) {
+                const size_t slot = (head + kSlots - count + i) % kSlots;
+                WriteAll(fd, g_formatted.bytes[slot], g_formatted.length[slot]);
+            }
             fsync(fd);
             close(fd);
         }
@@ -169,7 +178,8 @@ void Breadcrumbs::Leave(const std::string& text) {
     slot.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
     s.next = (s.next + 1) % kCapacity;
     if (s.count < kCapacity) ++s.count;
-    Republish(s);
+    Publish(s.slot, slot, s.count);
+    s.slot = (s.slot + 1) % kSlots;
 }
 
 std::vector<std::string> Breadcrumbs::Recent() {
@@ -187,7 +197,7 @@ void Breadcrumbs::Clear() {
     std::lock_guard lock(s.mutex);
     s.next = 0;
     s.count = 0;
-    Republish(s);
+    g_formatted.window.store(static_cast<std::uint64_t>(s.slot), std::memory_order_release);
 }
 
 bool Breadcrumbs::InstallFatalSignalWriter(const std::string& path) {
