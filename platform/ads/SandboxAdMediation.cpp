@@ -147,10 +147,26 @@ void SandboxAdMediation::BuildPlaceholder() {
     engine::GameObject* panel = e.CreateUIObject(kPanelName, canvasObject->transform());
     Rect(panel)->Stretch();
     auto* background = panel->AddComponent<engine::Image>();
-    background->color = engine::Color::FromBytes(10, 10, 14);  // opaque: it hides the game
+    background->color = engine::Color::FromBytes(12, 13, 20);  // opaque: it hides the game
 
-    AddText(e, kLabelName, panel->transform(), "Ad", 160, {0, 120}, {800, 240});
-    _countdown = AddText(e, kCountdownName, panel->transform(), "", 60, {0, -120}, {900, 120});
+    // A stand-in creative: a bright card with the label and the countdown, and a tag in the
+    // corner that says what this is.
+    engine::GameObject* card = e.CreateUIObject("AdSandboxCard", panel->transform());
+    Rect(card)->sizeDelta = {860, 860};
+    Rect(card)->SetAnchoredPosition({0, 60});
+    auto* cardImage = card->AddComponent<engine::Image>();
+    cardImage->color = engine::Color::FromBytes(36, 40, 62);
+    cardImage->cornerRadius = 60;
+    cardImage->raycastTarget = false;
+    AddText(e, kLabelName, card->transform(), "Ad", 200, {0, 120}, {800, 280});
+    _countdown = AddText(e, kCountdownName, card->transform(), "", 60, {0, -160}, {800, 120});
+    engine::Text* tag = AddText(e, "AdSandboxTag", panel->transform(), "SANDBOX AD", 40, {0, 0}, {400, 80});
+    auto* tagRect = Rect(tag->gameObject());
+    tagRect->anchorMin = tagRect->anchorMax = {0, 1};
+    tagRect->pivot = {0, 1};
+    tagRect->SetAnchoredPosition({50, -60});
+    tag->alignment = engine::TextAnchor::MiddleLeft;
+    tag->color = engine::Color::FromBytes(150, 155, 180);
 
     engine::GameObject* close = e.CreateUIObject(kCloseButtonName, panel->transform());
     auto* closeRect = Rect(close);
@@ -158,7 +174,7 @@ void SandboxAdMediation::BuildPlaceholder() {
     closeRect->sizeDelta = {140, 140};
     closeRect->SetAnchoredPosition({-110, -110});
     auto* closeImage = close->AddComponent<engine::Image>();
-    closeImage->color = engine::Color::FromBytes(60, 60, 70);
+    closeImage->color = engine::Color::FromBytes(54, 58, 84);
     closeImage->cornerRadius = 70;
     AddText(e, "AdSandboxCloseLabel", close->transform(), "X", 72, {0, 0}, {140, 140});
     close->AddComponent<engine::Button>()->onClick.Subscribe([this] { CloseAd(); });
