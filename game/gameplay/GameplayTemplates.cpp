@@ -393,7 +393,7 @@ PooledTemplate LaserBeam() {
         auto* look = go->AddComponent<engine::ShapeRenderer>();
         look->shape.size = {0.1f, 20.f};
         look->color = kBeamColor;
-        look->glow = 0.2f;
+        look->glow = 0.12f;
         look->glowStrength = 0.7f;
         look->sortingOrder = 6;
         auto* core = engine::Engine::Current()
