@@ -61,8 +61,8 @@ void BuildBackdrop(engine::Engine& e, Transform* root) {
     const Decor bricks[] = {
         {{-430, 700}, 110, 12, palette::kBandLow},   {{450, 300}, 90, -18, palette::kBandMid},
         {{-470, -170}, 80, 28, palette::kBandHigh},  {{460, -230}, 120, 8, palette::kBandLow},
-        {{-380, -700}, 110, -10, palette::kBandMid}, {{360, -820}, 70, 35, palette::kBandHigh},
-        {{150, -920}, 56, 40, palette::kBandHigh},   {{220, -640}, 54, -25, palette::kRandomizer},
+        {{-380, -700}, 110, -10, palette::kBandMid}, {{450, -690}, 70, 35, palette::kBandHigh},
+        {{-70, -650}, 56, 40, palette::kBandHigh},   {{220, -640}, 54, -25, palette::kRandomizer},
     };
     for (const Decor& d : bricks) {
         engine::Image* brick = ui::MakeImage(e, "MenuDecorBrick", root, {d.size, d.size},
