@@ -314,6 +314,8 @@ TEST_F(WindowGame, TheSoundThrottlesHoldWith99BallsAtFourTimesSpeedAndMuteSilenc
     EXPECT_EQ(sounds["backend"], "sdl-mixer") << "the real mixer (SDL's dummy audio driver)";
     const int hits = sounds["started"].value("BrickHit", 0);
     const int lasers = sounds["started"].value("Laser", 0);
+    RecordProperty("brick_hit_sounds_in_1s", hits);
+    RecordProperty("laser_sounds_in_1s", lasers);
     // At most one hit sound per 0.03 s and one laser sound per 0.05 s of real time.
     EXPECT_LE(hits, 34);
     EXPECT_GE(hits, 25) << "the stream of hits is not throttled below its limit";
