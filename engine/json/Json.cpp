@@ -103,8 +103,10 @@ void AppendInt(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 
+namespace {
 // Shortest text that reads back as the same value; JSON has no NaN or infinity, so those are null.
-void AppendFloat(std::string& out, float value) {
+template <class Real>
+void AppendReal(std::string& out, Real value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -113,16 +115,10 @@ void AppendFloat(std::string& out, float value) {
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
+}  // namespace
 
-void AppendDouble(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
+void AppendFloat(std::string& out, float value) { AppendReal(out, value); }
+void AppendDouble(std::string& out, double value) { AppendReal(out, value); }
 
 Parsed<nlohmann::json> Parse(std::string_view text) {
     try {
