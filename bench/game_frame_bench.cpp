@@ -29,16 +29,18 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ClientSettings.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ClientSettings.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/LevelLookup.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 #include "game/profile/UserController.h"
+
+using namespace protocol;
 
 extern char** environ;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/profile/UserController.h"
 

@@ -22,11 +22,13 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
-#include "game/app/ClientSettings.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ClientSettings.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/backend/NetworkController.h"
+
+using namespace protocol;
 
 extern char** environ;
 

@@ -5,9 +5,11 @@
 #include <random>
 
 #include "engine/json/Json.h"
-#include "game/backend/dto/LeaderboardDTO.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/LeaderboardDTO.h"
+#include "protocol/HashStringHelper.h"
 #include "server/rank/Leaderboards.h"
+
+using namespace protocol;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/SoundLog.h"
 #include "game/profile/SettingsController.h"

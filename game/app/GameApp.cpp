@@ -6,8 +6,8 @@
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/scenes/SceneNames.h"
-#include "game/scenes/Scenes.h"
+#include "game/core/SceneNames.h"
+#include "game/app/SceneRegistry.h"
 
 namespace orbit {
 

@@ -17,7 +17,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/app/Automation.h"
-#include "game/app/ClientSettings.h"
+#include "game/core/ClientSettings.h"
 #include "game/app/SoundLog.h"
 #include "platform/links/LinkOpener.h"
 

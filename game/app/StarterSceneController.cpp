@@ -1,9 +1,10 @@
 #include "game/app/StarterSceneController.h"
+#include "game/core/SceneNames.h"
 
 #include "engine/log/Log.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/LoadingUI.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/backend/NetworkController.h"
 #include "game/backend/TimeController.h"
 #include "game/gameplay/TutorialController.h"
@@ -59,9 +60,9 @@ engine::Routine StarterSceneController::ReadyRoutine() {
     if (LoadingUI) LoadingUI->LoadingCompleted();
     auto* sceneLoader = ControllerManager::Instance()->SceneLoadingController;
     if (!_configController->IsStartFromGameplay) {
-        sceneLoader->OpenScene("MenuScene");
+        sceneLoader->OpenScene(scenes::kMenuScene);
     } else if (_tutorialController->IsFirstGameplayTutorialCompleted()) {
-        sceneLoader->OpenScene("MenuScene");
+        sceneLoader->OpenScene(scenes::kMenuScene);
     } else {
         _matchMakingController->StartFirstGameplayTutorial();
     }

@@ -19,15 +19,15 @@
 #include "engine/core/Component.h"
 #include "engine/net/HttpClient.h"
 #include "game/backend/RequestFraming.h"
-#include "game/backend/dto/AccountDTO.h"
-#include "game/backend/dto/AnalyticsDTO.h"
-#include "game/backend/dto/CountryDTO.h"
-#include "game/backend/dto/EditorDTO.h"
-#include "game/backend/dto/FacebookDTO.h"
-#include "game/backend/dto/LeaderboardDTO.h"
-#include "game/backend/dto/MatchDTO.h"
-#include "game/backend/dto/SupportDTO.h"
-#include "game/backend/dto/UnusedEndpointsDTO.h"
+#include "protocol/AccountDTO.h"
+#include "protocol/AnalyticsDTO.h"
+#include "protocol/CountryDTO.h"
+#include "protocol/EditorDTO.h"
+#include "protocol/FacebookDTO.h"
+#include "protocol/LeaderboardDTO.h"
+#include "protocol/MatchDTO.h"
+#include "protocol/SupportDTO.h"
+#include "protocol/UnusedEndpointsDTO.h"
 
 namespace engine {
 class WebRequest;
@@ -38,6 +38,8 @@ class NetworkReachability;
 }
 
 namespace orbit {
+
+using namespace protocol;
 
 class UserController;
 class AnalyticsController;

@@ -13,9 +13,11 @@
 
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/HashStringHelper.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 struct RequestTimeouts {
     int connectSeconds = 10;

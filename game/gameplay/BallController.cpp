@@ -5,7 +5,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/app/tesk/TeskActionExtension.h"
+#include "game/core/tesk/TeskActionExtension.h"
 #include "game/gameplay/GameplayLayout.h"
 
 namespace orbit {

@@ -1,13 +1,15 @@
 #pragma once
 // The component on every block of the board.
 #include "engine/core/Component.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 
 namespace orbit {
 
+using namespace protocol;
+
 class BlockController : public engine::Component {
 public:
-    ::BlockType BlockType = ::BlockType::Brick;
+    protocol::BlockType BlockType = protocol::BlockType::Brick;
     virtual bool IsBrick() const { return false; }
 };
 

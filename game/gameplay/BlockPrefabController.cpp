@@ -6,7 +6,7 @@ void BlockPrefabController::Awake() {
     for (const auto& prefab : BlockPrefabs) _blockDictionary[prefab.type] = prefab.make;
 }
 
-BlockTemplate BlockPrefabController::GetBlockPrefab(::BlockType type) const {
+BlockTemplate BlockPrefabController::GetBlockPrefab(protocol::BlockType type) const {
     auto it = _blockDictionary.find(type);
     return it == _blockDictionary.end() ? BlockTemplate{} : it->second;
 }

@@ -7,16 +7,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 class BlockController;
 
 using BlockTemplate = std::function<BlockController*(engine::Transform* parent)>;
 
 struct BlockPrefab {
-    ::BlockType type;
+    protocol::BlockType type;
     BlockTemplate make;
 };
 
@@ -26,10 +28,10 @@ public:
 
     void Awake() override;
     // Empty when the type has no template.
-    BlockTemplate GetBlockPrefab(::BlockType type) const;
+    BlockTemplate GetBlockPrefab(protocol::BlockType type) const;
 
 private:
-    std::map<::BlockType, BlockTemplate> _blockDictionary;
+    std::map<protocol::BlockType, BlockTemplate> _blockDictionary;
 };
 
 }  // namespace orbit

@@ -1,4 +1,5 @@
 #include "game/gameplay/GamePlaySceneController.h"
+#include "game/core/SceneNames.h"
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -8,10 +9,10 @@
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/Tweens.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
-#include "game/app/tesk/TeskActionExtension.h"
-#include "game/app/tesk/TeskCoroutineController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
+#include "game/core/tesk/TeskActionExtension.h"
+#include "game/core/tesk/TeskCoroutineController.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelController.h"
@@ -66,7 +67,7 @@ void GamePlaySceneController::LeaveToMenu(const std::string& why) {
     engine::Log::Error("GameplayScene: " + why + "; back to the menu");
     IsGameEnd = true;
     if (auto* registry = ControllerManager::Instance(); registry && registry->SceneLoadingController)
-        registry->SceneLoadingController->OpenScene("MenuScene");
+        registry->SceneLoadingController->OpenScene(scenes::kMenuScene);
 }
 
 bool GamePlaySceneController::LoadLevel(int level) {
@@ -262,7 +263,7 @@ void GamePlaySceneController::OnLevelCompleted() {
     IsGameEnd = true;
     _showSuccessPopup = true;
     if (EditorLevel != 0) {
-        gameObject()->engine().LoadScene("GameplayScene");
+        gameObject()->engine().LoadScene(scenes::kGameplayScene);
         return;
     }
     if (_currentLevel < MAX_LEVEL && _userController) _userController->SetUserLevel(_currentLevel + 1);
@@ -272,7 +273,7 @@ void GamePlaySceneController::OnLevelFailed() {
     if (IsGamePaused) return;
     IsGameEnd = true;
     if (EditorLevel != 0) {
-        gameObject()->engine().LoadScene("GameplayScene");
+        gameObject()->engine().LoadScene(scenes::kGameplayScene);
         return;
     }
     engine::Ref<GamePlaySceneController> self(this);

@@ -22,9 +22,9 @@
 #include "game/gameplay/LaserBlockController.h"
 #include "game/gameplay/ParticleSpawner.h"
 #include "game/gameplay/RandomBlockController.h"
-#include "game/scenes/LookFollower.h"
-#include "game/scenes/Palette.h"
-#include "game/scenes/TextFitter.h"
+#include "game/look/LookFollower.h"
+#include "game/look/Palette.h"
+#include "game/look/TextFitter.h"
 
 namespace orbit::templates {
 
@@ -121,7 +121,7 @@ constexpr float kSheenAlpha = 0.16f;
 
 // A brick of the given outline: the collider, a soft shadow, the coloured body with a lighter
 // face inside its rim, and the number on it.
-BlockTemplate BrickTemplate(::BlockType type, const std::string& sprite,
+BlockTemplate BrickTemplate(protocol::BlockType type, const std::string& sprite,
                             std::function<void(engine::GameObject*)> collider) {
     return [type, sprite, collider](engine::Transform* parent) -> BlockController* {
         engine::GameObject* go = BlockObject(parent, "Brick", GameplayLayers().block);
@@ -149,14 +149,14 @@ BlockTemplate BrickTemplate(::BlockType type, const std::string& sprite,
 
 // A special block: a glowing disc with its symbol (arrows for the lasers, a question mark for
 // the randomizer); the symbol and the glow fade with the disc when the block goes.
-BlockTemplate SpecialTemplate(::BlockType type) {
+BlockTemplate SpecialTemplate(protocol::BlockType type) {
     return [type](engine::Transform* parent) -> BlockController* {
         engine::GameObject* go = BlockObject(parent, "Special", GameplayLayers().block);
         BlockController* block = nullptr;
         engine::SpriteRenderer* sprite = nullptr;
         const char* symbol = "?";
         engine::Color tint = palette::kRandomizer;
-        if (type == ::BlockType::Randomizer) {
+        if (type == protocol::BlockType::Randomizer) {
             go->tag = "RandomBooster";
             auto* c = go->AddComponent<engine::CircleCollider2D>();
             c->SetRadius(0.35f);
@@ -170,12 +170,12 @@ BlockTemplate SpecialTemplate(::BlockType type) {
             c->SetRadius(0.35f);
             c->SetIsTrigger(true);
             auto* l = go->AddComponent<LaserBlockController>();
-            l->Vertical = type == ::BlockType::VerticalLaser || type == ::BlockType::FullLaser;
-            l->Horizontal = type == ::BlockType::HorizontalLaser || type == ::BlockType::FullLaser;
-            const char* name = type == ::BlockType::FullLaser       ? "LaserFull"
-                               : type == ::BlockType::VerticalLaser ? "LaserVertical"
+            l->Vertical = type == protocol::BlockType::VerticalLaser || type == protocol::BlockType::FullLaser;
+            l->Horizontal = type == protocol::BlockType::HorizontalLaser || type == protocol::BlockType::FullLaser;
+            const char* name = type == protocol::BlockType::FullLaser       ? "LaserFull"
+                               : type == protocol::BlockType::VerticalLaser ? "LaserVertical"
                                                                     : "LaserHorizontal";
-            symbol = type == ::BlockType::FullLaser ? "✚" : type == ::BlockType::VerticalLaser ? "↕" : "↔";
+            symbol = type == protocol::BlockType::FullLaser ? "✚" : type == protocol::BlockType::VerticalLaser ? "↕" : "↔";
             tint = kBeamColor;
             sprite = Sprite(go, name, tint, 1);
             l->SpriteRenderer = sprite;
@@ -290,13 +290,13 @@ void DefineGameplaySprites(engine::Engine& e) {
 std::vector<BlockPrefab> BlockPrefabs() {
     std::vector<BlockPrefab> out;
     out.push_back(
-        {::BlockType::Brick, BrickTemplate(::BlockType::Brick, "BrickSquare", [](engine::GameObject* go) {
+        {protocol::BlockType::Brick, BrickTemplate(protocol::BlockType::Brick, "BrickSquare", [](engine::GameObject* go) {
              go->AddComponent<engine::BoxCollider2D>()->SetSize({1, 1});
          })});
-    const ::BlockType tris[4] = {::BlockType::TriBrick1, ::BlockType::TriBrick2, ::BlockType::TriBrick3,
-                                 ::BlockType::TriBrick4};
-    const ::BlockType rounds[4] = {::BlockType::CircleBrick1, ::BlockType::CircleBrick2,
-                                   ::BlockType::CircleBrick3, ::BlockType::CircleBrick4};
+    const protocol::BlockType tris[4] = {protocol::BlockType::TriBrick1, protocol::BlockType::TriBrick2, protocol::BlockType::TriBrick3,
+                                 protocol::BlockType::TriBrick4};
+    const protocol::BlockType rounds[4] = {protocol::BlockType::CircleBrick1, protocol::BlockType::CircleBrick2,
+                                   protocol::BlockType::CircleBrick3, protocol::BlockType::CircleBrick4};
     for (int i = 0; i < 4; ++i) {
         out.push_back(
             {tris[i],
@@ -309,12 +309,12 @@ std::vector<BlockPrefab> BlockPrefabs() {
                  go->AddComponent<engine::PolygonCollider2D>()->SetPoints(RoundedCornerSquare(i));
              })});
     }
-    out.push_back({::BlockType::FullCircleBrick,
-                   BrickTemplate(::BlockType::FullCircleBrick, "BrickCircle", [](engine::GameObject* go) {
+    out.push_back({protocol::BlockType::FullCircleBrick,
+                   BrickTemplate(protocol::BlockType::FullCircleBrick, "BrickCircle", [](engine::GameObject* go) {
                        go->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
                    })});
-    for (auto t : {::BlockType::HorizontalLaser, ::BlockType::VerticalLaser, ::BlockType::FullLaser,
-                   ::BlockType::Randomizer})
+    for (auto t : {protocol::BlockType::HorizontalLaser, protocol::BlockType::VerticalLaser, protocol::BlockType::FullLaser,
+                   protocol::BlockType::Randomizer})
         out.push_back({t, SpecialTemplate(t)});
     return out;
 }

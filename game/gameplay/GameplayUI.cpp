@@ -5,7 +5,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/LevelController.h"
 #include "game/services/AudioController.h"

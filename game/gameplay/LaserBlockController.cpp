@@ -4,7 +4,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/Laser.h"
 #include "game/services/AudioController.h"

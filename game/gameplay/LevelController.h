@@ -6,10 +6,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/app/tesk/TeskLogController.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "game/core/tesk/TeskLogController.h"
+#include "protocol/LevelDTO.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 class BlockPrefabController;
 class BrickController;

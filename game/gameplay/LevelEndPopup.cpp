@@ -1,8 +1,9 @@
 #include "game/gameplay/LevelEndPopup.h"
+#include "game/core/SceneNames.h"
 
 #include "engine/ui/Graphic.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/services/AdvertisementController.h"
 
 namespace orbit {
@@ -25,17 +26,17 @@ void InterstitialThen(AdvertisementController* ads, const char* scene) {
 
 void LevelEndPopup::OnHomeButtonClicked() {
     PlayClickButtonAudio();
-    InterstitialThen(_advertisementController, "MenuScene");
+    InterstitialThen(_advertisementController, scenes::kMenuScene);
 }
 
 void LevelEndPopup::OnReplayButtonClicked() {
     PlayClickButtonAudio();
-    InterstitialThen(_advertisementController, "GameplayScene");
+    InterstitialThen(_advertisementController, scenes::kGameplayScene);
 }
 
 void LevelEndPopup::OnNextButtonClicked() {
     PlayClickButtonAudio();
-    InterstitialThen(_advertisementController, "GameplayScene");
+    InterstitialThen(_advertisementController, scenes::kGameplayScene);
 }
 
 }  // namespace orbit

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 struct LevelLookupResult {
     std::string text;               // may be empty: no record at all

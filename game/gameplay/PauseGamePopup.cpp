@@ -1,7 +1,8 @@
 #include "game/gameplay/PauseGamePopup.h"
+#include "game/core/SceneNames.h"
 
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/services/AdvertisementController.h"
 #include "game/ui/PopupController.h"
 
@@ -23,12 +24,12 @@ void LeaveTo(const char* scene, AdvertisementController* ads) {
 
 void PauseGamePopup::OnHomeButtonClicked() {
     PlayClickButtonAudio();
-    LeaveTo("MenuScene", _advertisementController);
+    LeaveTo(scenes::kMenuScene, _advertisementController);
 }
 
 void PauseGamePopup::OnReplayButtonClicked() {
     PlayClickButtonAudio();
-    LeaveTo("GameplayScene", _advertisementController);
+    LeaveTo(scenes::kGameplayScene, _advertisementController);
 }
 
 void PauseGamePopup::OnCloseButtonClicked() {

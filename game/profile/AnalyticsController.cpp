@@ -1,7 +1,7 @@
 #include "game/profile/AnalyticsController.h"
 
-#include "game/app/ControllerManager.h"
-#include "game/app/PlatformServices.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/PlatformServices.h"
 #include "game/backend/NetworkController.h"
 #include "game/profile/UserController.h"
 #include "game/social/FacebookController.h"

@@ -6,8 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/PlatformServices.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/PlatformServices.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/StoredKeys.h"
 

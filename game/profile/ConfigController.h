@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "game/backend/dto/ConfigDTO.h"
+#include "protocol/ConfigDTO.h"
 
 namespace engine {
 class GameObject;
@@ -19,6 +19,8 @@ class RemoteSettings;
 }
 
 namespace orbit {
+
+using namespace protocol;
 
 class AnalyticsController;
 class UserController;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/app/ClientSettings.h"
-#include "game/backend/dto/Base64.h"
+#include "game/core/ClientSettings.h"
+#include "protocol/Base64.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 namespace {
 

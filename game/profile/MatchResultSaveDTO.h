@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/backend/dto/MatchDTO.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/MatchDTO.h"
+#include "protocol/LevelDTO.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 struct MatchResultSaveDTO {
     std::int32_t MyOrder = 0;  // finishing place, 1 to 4

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ClientSettings.h"
+#include "game/core/ClientSettings.h"
 
 namespace orbit {
 

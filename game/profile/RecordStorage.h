@@ -5,13 +5,15 @@
 #include <string>
 
 #include "game/profile/EncryptionHelper.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/HashStringHelper.h"
 
 namespace engine {
 class KeyValueStore;
 }
 
 namespace orbit {
+
+using namespace protocol;
 
 // The hash helper with the build's hash prefix; null when the client settings are unusable.
 const HashStringHelper* GetHashStringHelper();

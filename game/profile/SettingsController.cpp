@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/EncryptionHelper.h"
 #include "game/profile/StoredKeys.h"
 

@@ -1,6 +1,6 @@
 // The gameplay controllers of the registry: block templates and friends.
 #include "engine/core/Engine.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/BlockPrefabController.h"
 #include "game/gameplay/GameplayTemplates.h"
 #include "game/scenes/RegistryParts.h"

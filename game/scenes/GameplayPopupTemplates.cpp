@@ -4,7 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/gameplay/PauseGamePopup.h"
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/UiBuilders.h"

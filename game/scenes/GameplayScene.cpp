@@ -24,7 +24,7 @@
 #include "game/gameplay/TargetLineDisplayer.h"
 #include "game/scenes/HudBackdrop.h"
 #include "game/scenes/Icons.h"
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/ui/UltraWideScreenScaler.h"

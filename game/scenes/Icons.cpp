@@ -1,6 +1,6 @@
 #include "game/scenes/Icons.h"
 
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit::ui {

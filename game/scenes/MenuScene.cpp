@@ -11,7 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/scenes/Icons.h"
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/RankButton.h"

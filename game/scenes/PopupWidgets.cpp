@@ -2,7 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "game/scenes/Icons.h"
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit::ui {

@@ -1,11 +1,13 @@
 #include "game/scenes/ProfileScenery.h"
 
 #include "engine/core/Engine.h"
-#include "game/backend/dto/ConfigDTO.h"
-#include "game/scenes/Palette.h"
+#include "protocol/ConfigDTO.h"
+#include "game/look/Palette.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 std::vector<std::string> RankBadgeSprites() {
     std::vector<std::string> sprites;

@@ -1,5 +1,5 @@
 // The rate-us question with its like, dislike and later buttons.
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/PopupTemplateBuilders.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/UiBuilders.h"

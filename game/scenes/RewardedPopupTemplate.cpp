@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/render/Animator.h"
-#include "game/scenes/Palette.h"
+#include "game/look/Palette.h"
 #include "game/scenes/PopupTemplateBuilders.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/UiBuilders.h"

@@ -1,7 +1,7 @@
 // The service controllers of the registry: sound, advertising, notifications.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/services/AdServiceBinding.h"
 #include "game/services/AdvertisementController.h"

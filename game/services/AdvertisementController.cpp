@@ -6,8 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/tesk/TeskActionExtension.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/tesk/TeskActionExtension.h"
 #include "game/backend/TimeController.h"
 #include "platform/ads/AdMediation.h"
 

@@ -1,7 +1,7 @@
 #include "game/social/FacebookController.h"
 
 #include "engine/log/Log.h"
-#include "game/app/PlatformServices.h"
+#include "game/core/PlatformServices.h"
 #include "platform/identity/IdentityClient.h"
 
 namespace orbit {

@@ -1,10 +1,11 @@
 #include "game/social/MatchMakingController.h"
+#include "game/core/SceneNames.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/profile/UserController.h"
 
 namespace orbit {
@@ -37,7 +38,7 @@ void MatchMakingController::StartMatch(int) {
     if (_userController) _userController->SetUserInGame(true);
     ControllerManager* registry = ControllerManager::Instance();
     if (registry && registry->SceneLoadingController)
-        registry->SceneLoadingController->OpenScene("GameplayScene");
+        registry->SceneLoadingController->OpenScene(scenes::kGameplayScene);
     else
         LogSkippedCall("SceneLoadingController.OpenScene(GameplayScene)");
 }

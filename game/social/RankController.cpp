@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/ConfigController.h"
 #include "game/profile/UserController.h"
 

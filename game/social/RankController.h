@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/backend/dto/ConfigDTO.h"
+#include "protocol/ConfigDTO.h"
 
 namespace orbit {
+
+using namespace protocol;
 
 class ConfigController;
 class UserController;

@@ -4,7 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/services/AudioController.h"
 
 namespace orbit {

@@ -3,9 +3,9 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
-#include "game/scenes/SceneNames.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
+#include "game/core/SceneNames.h"
 
 namespace orbit {
 

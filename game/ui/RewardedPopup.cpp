@@ -3,8 +3,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/tesk/TeskActionExtension.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/tesk/TeskActionExtension.h"
 #include "game/services/AdvertisementController.h"
 #include "game/ui/PopupController.h"
 

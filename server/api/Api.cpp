@@ -6,16 +6,16 @@
 #include <cstdio>
 
 #include "engine/json/Json.h"
-#include "game/backend/dto/AccountDTO.h"
-#include "game/backend/dto/AnalyticsDTO.h"
-#include "game/backend/dto/Base64.h"
-#include "game/backend/dto/EditorDTO.h"
-#include "game/backend/dto/FacebookDTO.h"
-#include "game/backend/dto/LeaderboardDTO.h"
-#include "game/backend/dto/MatchDTO.h"
-#include "game/backend/dto/RemoteSettingsDTO.h"
-#include "game/backend/dto/SupportDTO.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/AccountDTO.h"
+#include "protocol/AnalyticsDTO.h"
+#include "protocol/Base64.h"
+#include "protocol/EditorDTO.h"
+#include "protocol/FacebookDTO.h"
+#include "protocol/LeaderboardDTO.h"
+#include "protocol/MatchDTO.h"
+#include "protocol/RemoteSettingsDTO.h"
+#include "protocol/SupportDTO.h"
+#include "protocol/LevelDTO.h"
 #include "server/api/Crypto.h"
 #include "server/api/MatchRules.h"
 #include "server/api/Validation.h"
@@ -23,6 +23,8 @@
 #include "server/sandbox/IdentitySandbox.h"
 
 namespace server {
+
+using namespace protocol;
 
 namespace http = boost::beast::http;
 

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/backend/dto/ConfigDTO.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/ConfigDTO.h"
+#include "protocol/HashStringHelper.h"
 #include "server/api/Tokens.h"
 #include "server/config/Settings.h"
 #include "server/http/HttpTypes.h"
@@ -27,6 +27,8 @@
 #include "server/store/Store.h"
 
 namespace server {
+
+using namespace protocol;
 
 class IdentitySandbox;
 

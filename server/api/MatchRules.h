@@ -3,10 +3,12 @@
 // the gold reward of the arena the match was played in.
 #include <vector>
 
-#include "game/backend/dto/ConfigDTO.h"
+#include "protocol/ConfigDTO.h"
 #include "server/store/Store.h"
 
 namespace server {
+
+using namespace protocol;
 
 // The arena (1-based row of the table) of a trophy count: the last row whose threshold it reaches.
 int ArenaOf(const std::vector<ArenaConfigDTO>& arenas, std::int32_t trophy);

@@ -9,10 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/backend/dto/LeaderboardDTO.h"
+#include "protocol/LeaderboardDTO.h"
 #include "server/rank/RankIndex.h"
 
 namespace server {
+
+using namespace protocol;
 
 struct PlayerInfo {
     std::string id;

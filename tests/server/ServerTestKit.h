@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/json/Json.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/HashStringHelper.h"
 #include "server/app/Server.h"
 #include "server/config/Settings.h"
 #include "server/rank/Leaderboards.h"
@@ -31,6 +31,8 @@
 #include "tests/support/TempDir.h"
 
 namespace server_test {
+
+using namespace protocol;
 
 inline constexpr const char* kHashPrefix = "TestPrefix";  // 10 characters, like the game's
 inline constexpr const char* kAdminKey = "test-admin-key";

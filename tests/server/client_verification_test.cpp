@@ -2,9 +2,11 @@
 // signature check; a single changed byte fails it.
 #include <gtest/gtest.h>
 
-#include "game/backend/dto/FacebookDTO.h"
-#include "game/backend/dto/LeaderboardDTO.h"
+#include "protocol/FacebookDTO.h"
+#include "protocol/LeaderboardDTO.h"
 #include "tests/server/ServerTestKit.h"
+
+using namespace protocol;
 
 namespace {
 

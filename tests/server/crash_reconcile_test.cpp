@@ -12,8 +12,10 @@
 #include <set>
 #include <thread>
 
-#include "game/backend/dto/EditorDTO.h"
+#include "protocol/EditorDTO.h"
 #include "tests/server/ServerTestKit.h"
+
+using namespace protocol;
 
 namespace {
 

@@ -2,17 +2,19 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
-#include "game/backend/dto/AccountDTO.h"
-#include "game/backend/dto/AnalyticsDTO.h"
-#include "game/backend/dto/EditorDTO.h"
-#include "game/backend/dto/FacebookDTO.h"
-#include "game/backend/dto/LeaderboardDTO.h"
-#include "game/backend/dto/MatchDTO.h"
-#include "game/backend/dto/RemoteSettingsDTO.h"
-#include "game/backend/dto/SupportDTO.h"
+#include "protocol/AccountDTO.h"
+#include "protocol/AnalyticsDTO.h"
+#include "protocol/EditorDTO.h"
+#include "protocol/FacebookDTO.h"
+#include "protocol/LeaderboardDTO.h"
+#include "protocol/MatchDTO.h"
+#include "protocol/RemoteSettingsDTO.h"
+#include "protocol/SupportDTO.h"
 #include "server/api/Api.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "tests/server/ServerTestKit.h"
+
+using namespace protocol;
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "game/backend/dto/LeaderboardDTO.h"
+#include "protocol/LeaderboardDTO.h"
 #include "tests/server/ServerTestKit.h"
+
+using namespace protocol;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "server/api/MatchRules.h"
 
+using namespace protocol;
+
 namespace {
 
 using server::ApplyResult;

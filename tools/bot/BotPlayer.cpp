@@ -1,4 +1,5 @@
 #include "tools/bot/BotPlayer.h"
+#include "game/core/SceneNames.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,9 +8,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/gameplay/BrickController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"
@@ -96,7 +97,7 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
         return result;
     }
     engine::Engine& e = app.engine();
-    if (!app.RunUntil([&] { return e.activeScene() == "MenuScene"; }, 2000)) {
+    if (!app.RunUntil([&] { return e.activeScene() == orbit::scenes::kMenuScene; }, 2000)) {
         result.note = "never reached the menu";
         return result;
     }
@@ -114,8 +115,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
         app.store()->SetString(orbit::LevelStoreKey(level), text.str());
     }
     registry->UserController->SetUserLevel(level);
-    registry->SceneLoadingController->OpenScene("GameplayScene");
-    if (!app.RunUntil([&] { return e.activeScene() == "GameplayScene"; }, 2000)) {
+    registry->SceneLoadingController->OpenScene(orbit::scenes::kGameplayScene);
+    if (!app.RunUntil([&] { return e.activeScene() == orbit::scenes::kGameplayScene; }, 2000)) {
         result.note = "never reached the gameplay scene";
         return result;
     }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 
 namespace levelgen {
+
+using namespace protocol;
 
 struct DesignKnobs {
     // Hit points of a typical brick relative to the level's ball power n.

@@ -13,6 +13,8 @@
 #include "engine/json/Json.h"
 #include "tools/levelgen/LevelDesign.h"
 
+using namespace protocol;
+
 int main(int argc, char** argv) {
     std::filesystem::path out = "resources/Levels";
     std::uint32_t seed = 20261222;

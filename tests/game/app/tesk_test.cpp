@@ -7,9 +7,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "game/app/tesk/TeskActionExtension.h"
-#include "game/app/tesk/TeskCoroutineController.h"
-#include "game/app/tesk/TeskLogController.h"
+#include "game/core/tesk/TeskActionExtension.h"
+#include "game/core/tesk/TeskCoroutineController.h"
+#include "game/core/tesk/TeskLogController.h"
 
 using namespace orbit;
 using engine::LogChannel;

@@ -11,10 +11,12 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelLookup.h"
-#include "game/gameplay/dto/LevelDTO.h"
+#include "protocol/LevelDTO.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDisplay.h"
+
+using namespace protocol;
 
 using testing_support::GameProcess;
 using Json = GameProcess::Json;

@@ -22,7 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/json/Json.h"
 #include "engine/net/HttpClient.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/backend/NetworkController.h"
 #include "game/profile/RecordStorage.h"
 #include "platform/net/NetworkReachability.h"

@@ -16,6 +16,8 @@
 #include "game/profile/UserController.h"
 #include "tests/game/backend/BackendTestSupport.h"
 
+using namespace protocol;
+
 namespace {
 
 using namespace backend_tests;

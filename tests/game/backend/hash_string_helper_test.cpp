@@ -1,9 +1,11 @@
 // Salted SHA-256 signatures: order of the parts, hexadecimal form, case-blind check, salts.
-#include "game/profile/HashStringHelper.h"
+#include "protocol/HashStringHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+using namespace protocol;
 
 namespace {
 

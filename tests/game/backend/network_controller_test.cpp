@@ -12,6 +12,8 @@
 #include "game/profile/StoredKeys.h"
 #include "tests/game/backend/BackendTestSupport.h"
 
+using namespace protocol;
+
 namespace {
 
 using namespace backend_tests;

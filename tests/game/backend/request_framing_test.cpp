@@ -6,9 +6,11 @@
 #include <cctype>
 #include <optional>
 
-#include "game/backend/dto/AccountDTO.h"
-#include "game/backend/dto/CountryDTO.h"
-#include "game/backend/dto/LeaderboardDTO.h"
+#include "protocol/AccountDTO.h"
+#include "protocol/CountryDTO.h"
+#include "protocol/LeaderboardDTO.h"
+
+using namespace protocol;
 
 using orbit::ReadAnswer;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/SceneLoadingController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"

@@ -14,16 +14,18 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ClientSettings.h"
-#include "game/app/ControllerManager.h"
-#include "game/app/PlatformServices.h"
+#include "game/core/ClientSettings.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/PlatformServices.h"
 #include "game/backend/NetworkController.h"
-#include "game/profile/HashStringHelper.h"
+#include "protocol/HashStringHelper.h"
 #include "game/profile/StoredKeys.h"
 #include "platform/analytics/AnalyticsSink.h"
 #include "platform/identity/IdentityClient.h"
 
 namespace profile_tests {
+
+using namespace protocol;
 
 inline std::filesystem::path StorePath(const std::string& dataDir) {
     return std::filesystem::path(dataDir) / "store.sqlite";

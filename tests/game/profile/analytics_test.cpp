@@ -1,7 +1,7 @@
 // Analytics events: which sinks each event reaches, in which order, with which parameters.
 #include <gtest/gtest.h>
 
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"

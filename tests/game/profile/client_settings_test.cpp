@@ -1,6 +1,6 @@
 // The client settings file: where it is found, what a good one holds, and the clear error a
 // missing or malformed one gives.
-#include "game/app/ClientSettings.h"
+#include "game/core/ClientSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // another backend account.
 #include <gtest/gtest.h>
 
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
 #include "tests/game/profile/ProfileTestSupport.h"

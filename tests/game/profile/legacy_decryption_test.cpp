@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
-#include "game/backend/dto/Base64.h"
+#include "protocol/Base64.h"
 #include "tests/game/profile/ProfileTestSupport.h"
+
+using namespace protocol;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"

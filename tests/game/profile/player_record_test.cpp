@@ -4,12 +4,14 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/app/ControllerManager.h"
-#include "game/backend/dto/Base64.h"
+#include "game/core/ControllerManager.h"
+#include "protocol/Base64.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/game/HeadlessGame.h"
+
+using namespace protocol;
 
 namespace {
 

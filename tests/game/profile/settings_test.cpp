@@ -5,7 +5,7 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/log/Log.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/StoredKeys.h"
 #include "tests/game/profile/ProfileTestSupport.h"

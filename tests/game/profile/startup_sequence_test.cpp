@@ -2,7 +2,7 @@
 // ready routine twice, and the first-start tutorial rule.
 #include <gtest/gtest.h>
 
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/app/StarterSceneController.h"
 #include "game/gameplay/TutorialController.h"
 #include "game/profile/ConfigController.h"

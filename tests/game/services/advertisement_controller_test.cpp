@@ -10,7 +10,7 @@
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/services/AdServiceBinding.h"
 #include "game/services/AdvertisementController.h"
 #include "platform/ads/SandboxAdMediation.h"

@@ -10,7 +10,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/services/AudioController.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/PopupController.h"

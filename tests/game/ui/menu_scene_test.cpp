@@ -13,7 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/profile/UserController.h"
 #include "game/services/AdvertisementController.h"

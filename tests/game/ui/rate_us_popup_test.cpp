@@ -6,7 +6,7 @@
 
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/ui/PopupController.h"
 #include "tests/support/game/HeadlessGame.h"
 

@@ -8,7 +8,7 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/app/ControllerManager.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/services/AdvertisementController.h"
 #include "game/ui/PopupController.h"
