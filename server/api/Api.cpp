@@ -7,6 +7,7 @@
 
 #include "engine/json/Json.h"
 #include "protocol/AccountDTO.h"
+#include "protocol/AckDTO.h"
 #include "protocol/AnalyticsDTO.h"
 #include "protocol/Base64.h"
 #include "protocol/EditorDTO.h"
@@ -55,26 +56,6 @@ HttpResponse Plain(const Record& record) {
     response.body = engine::json::ToJson(record);
     return response;
 }
-
-// The answer to an administrator call and to the level-analytics call: only the outcome.
-struct AckDTO : BaseDTO {
-    bool success = true;
-    template <class V>
-    void Visit(V& v) {
-        BaseDTO::Visit(v);
-        v("success", success);
-    }
-};
-
-struct AdminAckDTO {
-    bool success = true;
-    std::int32_t count = 0;
-    template <class V>
-    void Visit(V& v) {
-        v("success", success);
-        v("count", count);
-    }
-};
 
 struct ArchiveRows {
     std::vector<PlayerDTO> rows;
