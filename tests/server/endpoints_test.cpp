@@ -10,7 +10,7 @@
 #include "protocol/MatchDTO.h"
 #include "protocol/RemoteSettingsDTO.h"
 #include "protocol/SupportDTO.h"
-#include "server/api/Api.h"
+#include "server/rank/WeeklyRollOver.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "tests/server/ServerTestKit.h"
 
@@ -437,8 +437,8 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     // Last week's board is the archive of the previous period.
     server_->AddPlayer("champ", "us", 999);
     const std::int32_t previous = server::PeriodOf(std::time(nullptr), 0) - 1;
-    ASSERT_TRUE(server_->app().GetApi().ArchivePeriod(previous));
-    EXPECT_FALSE(server_->app().GetApi().ArchivePeriod(previous)) << "the first archive stands";
+    ASSERT_TRUE(server_->app().GetRollOver().ArchivePeriod(previous));
+    EXPECT_FALSE(server_->app().GetRollOver().ArchivePeriod(previous)) << "the first archive stands";
     auto lastWeek = Verified<LastWeekLeaderboardResponseDTO>(PostSigned(port(), "getLastWeekLeaderboard", TokenDTO()));
     ASSERT_TRUE(lastWeek.success);
     EXPECT_EQ(lastWeek.sequence, previous);
