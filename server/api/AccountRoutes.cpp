@@ -34,7 +34,8 @@ Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const 
 Outcome<LoginResponseDTO> Login(ApiContext& context, const LoginRequestDTO& login, const Caller&) {
     if (login.id.empty() || login.password.empty()) return Refuse(401, "wrong id or password");
     auto account = context.store.FindAccount(login.id);
-    if (!account || !VerifyPassword(login.password, account->passwordHash)) return Refuse(401, "wrong id or password");
+    if (!account || !VerifyPassword(login.password, account->passwordHash))
+        return Refuse(401, "wrong id or password");
     const std::int64_t now = UnixNow();
     LoginResponseDTO answer;
     answer.success = true;
@@ -88,7 +89,8 @@ Outcome<SetNicknameResponseDTO> SetNickname(ApiContext& context, const SetNickna
 
 Outcome<FbConnectResponseDTO> FbConnect(ApiContext& context, const FbConnectRequestDTO& body, const Caller&) {
     if (!IsValidFacebookId(body.fbId)) return Refuse(400, "fbId is not a valid id");
-    if (body.accessToken.empty() || body.accessToken.size() > 4096) return Refuse(400, "accessToken is missing");
+    if (body.accessToken.empty() || body.accessToken.size() > 4096)
+        return Refuse(400, "accessToken is missing");
     // The claimed id is trusted only when the provider says the token is valid and is that id's.
     const TokenCheck check = context.identity.DebugToken(body.accessToken);
     if (!check.reached) return Refuse(503, "the identity provider cannot be reached");
@@ -105,7 +107,8 @@ Outcome<FbConnectResponseDTO> FbConnect(ApiContext& context, const FbConnectRequ
     bool created = false;
     Account account = context.store.FindOrCreateFacebookAccount(candidate, created);
     if (created) {
-        context.boards.Put(account.seq, {account.id, account.nickname, account.country, account.trophy, true});
+        context.boards.Put(account.seq,
+                           {account.id, account.nickname, account.country, account.trophy, true});
     } else {
         // A fresh password on every connection: the old one stops working.
         std::lock_guard lock(context.AccountLock(account.seq));

@@ -31,8 +31,8 @@ HttpResponse Api::Run(const std::string& label, Call&& call) {
     }
 }
 
-Api::Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& metrics, IdentitySandbox* sandbox,
-         std::function<std::string()> identityBaseUrl)
+Api::Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& metrics,
+         IdentitySandbox* sandbox, std::function<std::string()> identityBaseUrl)
     : context_(settings, store, boards, metrics, sandbox, std::move(identityBaseUrl)),
       routes_(context_),
       workers_(static_cast<std::size_t>(std::max(1, settings.worker_threads))) {
@@ -44,9 +44,13 @@ Api::Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& 
     routes_.CheckEveryRow();
 }
 
-Api::~Api() { Stop(); }
+Api::~Api() {
+    Stop();
+}
 
-void Api::Stop() { workers_.join(); }
+void Api::Stop() {
+    workers_.join();
+}
 
 std::size_t Api::BodyLimit(std::string_view target) const {
     const Route* route = routes_.Find(PathOf(target));

@@ -57,13 +57,14 @@ Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const Get
     std::string country;
     if (!NormalizeCountry(body.country, country)) return Refuse(400, "country must be a two-letter code");
     if (body.min < 1 || body.max < body.min || static_cast<std::int64_t>(body.max) - body.min + 1 > maxRows) {
-        return Refuse(400, "min and max must give 1 <= min <= max and at most " + std::to_string(maxRows) +
-                               " places");
+        return Refuse(
+            400, "min and max must give 1 <= min <= max and at most " + std::to_string(maxRows) + " places");
     }
     // "unknown" from a player without a country has no board: an empty list.
     GetLeaderboardResponseDTO answer;
     answer.success = true;
-    if (!country.empty() || body.country.empty()) answer.leaderboard = context.boards.Rows(country, body.min, body.max);
+    if (!country.empty() || body.country.empty())
+        answer.leaderboard = context.boards.Rows(country, body.min, body.max);
     return answer;
 }
 
@@ -95,7 +96,8 @@ Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const Match
     const MatchTotals totals = context.store.ApplyMatch(
         *caller.seq, requestKey,
         [&](MatchTotals current) {
-            for (const auto& result : body.result) current = ApplyResult(context.arenas, current, result.order);
+            for (const auto& result : body.result)
+                current = ApplyResult(context.arenas, current, result.order);
             return current;
         },
         replayed);
@@ -108,7 +110,8 @@ Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const Match
     return answer;
 }
 
-Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body, const Caller&) {
+Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body,
+                                          const Caller&) {
     if (body.friendFbIds.size() > kMaxFriendIds) return Refuse(400, "too many friend ids");
     std::vector<std::string> ids;
     for (const auto& id : body.friendFbIds) {

@@ -14,13 +14,15 @@ constexpr std::size_t kMaxDesignerCodePoints = 64;
 constexpr std::size_t kMaxLevelsPerUpload = 1000;
 constexpr std::int32_t kMaxLevelNumber = 100000;
 
-Outcome<AdminAckDTO> SaveEditorLevels(ApiContext& context, const SaveEditorLevelRequestDTO& body, const Caller&) {
+Outcome<AdminAckDTO> SaveEditorLevels(ApiContext& context, const SaveEditorLevelRequestDTO& body,
+                                      const Caller&) {
     if (!IsValidName(body.username, kMaxDesignerCodePoints)) return Refuse(400, "invalid designer name");
     if (body.data.size() > kMaxLevelsPerUpload) return Refuse(400, "too many levels in one upload");
     std::vector<EditorLevel> levels;
     for (const auto& entry : body.data) {
         const std::string where = "level " + std::to_string(entry.level);
-        if (entry.level < 1 || entry.level > kMaxLevelNumber) return Refuse(400, where + ": number out of range");
+        if (entry.level < 1 || entry.level > kMaxLevelNumber)
+            return Refuse(400, where + ": number out of range");
         auto text = entry.GetLevelJson();
         if (!text) return Refuse(400, where + ": levelData is not Base64");
         auto level = engine::json::FromJsonStrict<LevelDTO>(*text);

@@ -16,15 +16,18 @@ HttpResponse ErrorResponse(unsigned status, std::string_view message) {
 }
 
 std::string CookieValue(const HttpRequest& request, std::string_view name) {
-    for (auto it = request.find(http::field::cookie); it != request.end() && it->name() == http::field::cookie; ++it) {
+    for (auto it = request.find(http::field::cookie);
+         it != request.end() && it->name() == http::field::cookie; ++it) {
         std::string_view cookies = ToStd(it->value());
         while (!cookies.empty()) {
             const auto semicolon = cookies.find(';');
             std::string_view pair = cookies.substr(0, semicolon);
-            cookies = semicolon == std::string_view::npos ? std::string_view() : cookies.substr(semicolon + 1);
+            cookies =
+                semicolon == std::string_view::npos ? std::string_view() : cookies.substr(semicolon + 1);
             while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
             const auto eq = pair.find('=');
-            if (eq != std::string_view::npos && pair.substr(0, eq) == name) return std::string(pair.substr(eq + 1));
+            if (eq != std::string_view::npos && pair.substr(0, eq) == name)
+                return std::string(pair.substr(eq + 1));
         }
     }
     return {};
@@ -38,8 +41,8 @@ bool AdminKeyMatches(const Settings& settings, std::string_view key) {
 
 namespace framing_detail {
 
-std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request, std::string_view token,
-                                         std::string_view salt, Caller& caller) {
+std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request,
+                                         std::string_view token, std::string_view salt, Caller& caller) {
     if (!token.empty()) {
         auto accountId = context.tokens.Verify(token, UnixNow());
         if (!accountId) return ErrorResponse(401, "invalid or expired token");
@@ -49,20 +52,25 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
     }
     auto header = request.find("hash");
     if (header == request.end() ||
-        !context.hash.VerifySha256Hash(request.body(), std::string(salt) + caller.userId, ToStd(header->value()))) {
+        !context.hash.VerifySha256Hash(request.body(), std::string(salt) + caller.userId,
+                                       ToStd(header->value()))) {
         return ErrorResponse(401, "bad signature");
     }
     return std::nullopt;
 }
 
-HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt, const Caller& caller) {
+HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
+                            const Caller& caller) {
     HttpResponse response;
-    response.headers.emplace_back("hash", context.hash.GetSha256Hash(body, std::string(salt) + caller.userId));
+    response.headers.emplace_back("hash",
+                                  context.hash.GetSha256Hash(body, std::string(salt) + caller.userId));
     response.body = std::move(body);
     return response;
 }
 
-std::string NewSalt() { return RandomSalt(); }
+std::string NewSalt() {
+    return RandomSalt();
+}
 
 }  // namespace framing_detail
 

@@ -44,7 +44,9 @@ struct Refusal {
     std::string message;
 };
 
-inline Refusal Refuse(unsigned status, std::string message) { return {status, std::move(message)}; }
+inline Refusal Refuse(unsigned status, std::string message) {
+    return {status, std::move(message)};
+}
 
 // What a handler gives back: its row's answer, or a refusal.
 template <class Answer>
@@ -77,14 +79,17 @@ namespace framing_detail {
 
 // Checks the token and the "hash" header of a signed request and fills in the caller; a
 // refusal when either fails.
-std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request, std::string_view token,
-                                         std::string_view salt, Caller& caller);
+std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request,
+                                         std::string_view token, std::string_view salt, Caller& caller);
 // The body and the "hash" header of a signed answer: `salt` is the answer's fresh salt.
-HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt, const Caller& caller);
+HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
+                            const Caller& caller);
 std::string NewSalt();
 
 template <class T>
-concept HasJwt = requires(T t) { t.jwt; };
+concept HasJwt = requires(T t) {
+    t.jwt;
+};
 
 template <class T>
 concept HasSalt = requires(T t) {
@@ -104,8 +109,10 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     constexpr Framing framing = Row.row.framing;
     constexpr bool readsBody = !std::same_as<Request, protocol::NoBody>;
     constexpr bool signsAnswer = framing == Framing::Signed || framing == Framing::SignedAnswer;
-    static_assert(framing != Framing::Signed || detail::HasSalt<Request>, "a signed request carries its salt");
-    static_assert(framing != Framing::SignedAnswer || !readsBody, "a signed-answer row sends no request record");
+    static_assert(framing != Framing::Signed || detail::HasSalt<Request>,
+                  "a signed request carries its salt");
+    static_assert(framing != Framing::SignedAnswer || !readsBody,
+                  "a signed-answer row sends no request record");
     static_assert(!signsAnswer || detail::HasSalt<Answer>, "a signed answer carries its salt");
     static_assert(framing != Framing::Admin || std::derived_from<Request, protocol::AdminRequestBaseDTO>,
                   "an administrator request carries the key");
@@ -127,12 +134,16 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     caller.session = CookieValue(request, "__session");
     if constexpr (framing == Framing::Signed) {
         std::string_view token;
-        if constexpr (detail::HasJwt<Request>) token = record.jwt;
-        else token = caller.session;
-        if (auto refused = detail::VerifySigned(context, request, token, record.salt, caller)) return *refused;
+        if constexpr (detail::HasJwt<Request>)
+            token = record.jwt;
+        else
+            token = caller.session;
+        if (auto refused = detail::VerifySigned(context, request, token, record.salt, caller))
+            return *refused;
     }
     if constexpr (framing == Framing::Admin) {
-        if (!AdminKeyMatches(context.settings, record.key)) return ErrorResponse(401, "wrong administrator key");
+        if (!AdminKeyMatches(context.settings, record.key))
+            return ErrorResponse(401, "wrong administrator key");
     }
 
     Outcome<Answer> outcome = handler(context, record, caller);

@@ -42,7 +42,9 @@ public:
     void Handle(Work work, HandlerFor<Row> handler) {
         ApiContext& context = context_;
         Add({std::string(Row.path()), work, Row.row.framing == protocol::Framing::Admin,
-             [&context, handler](const HttpRequest& request) { return Framed<Row>(context, request, handler); }});
+             [&context, handler](const HttpRequest& request) {
+                 return Framed<Row>(context, request, handler);
+             }});
     }
 
     // A path of the operator's that is not in the table; its handler reads the request itself.

@@ -10,7 +10,8 @@ using namespace protocol;
 namespace {
 
 Outcome<SyncResponseDTO> SupportTicket(ApiContext& context, const SupportDTO& body, const Caller&) {
-    if (!IsValidText(body.email, 254) || !IsValidText(body.gameID, 64)) return Refuse(400, "invalid e-mail or game");
+    if (!IsValidText(body.email, 254) || !IsValidText(body.gameID, 64))
+        return Refuse(400, "invalid e-mail or game");
     if (body.content.empty() || !IsValidText(body.content, 16 * 1024)) return Refuse(400, "invalid content");
     context.store.SaveSupportTicket({body.email, body.content, body.gameID, UnixNow()});
     SyncResponseDTO answer;
@@ -21,6 +22,8 @@ Outcome<SyncResponseDTO> SupportTicket(ApiContext& context, const SupportDTO& bo
 
 }  // namespace
 
-void AddSupportRoutes(Routes& routes) { routes.Handle<endpoints::kSupportTicket>(Work::Blocking, SupportTicket); }
+void AddSupportRoutes(Routes& routes) {
+    routes.Handle<endpoints::kSupportTicket>(Work::Blocking, SupportTicket);
+}
 
 }  // namespace server

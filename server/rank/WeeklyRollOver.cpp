@@ -13,7 +13,8 @@ namespace server {
 namespace {
 
 std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -27,7 +28,9 @@ WeeklyRollOver::WeeklyRollOver(Store& store, const Leaderboards& boards, std::in
       periodOffset_(periodOffsetSeconds),
       thread_([this] { Loop(); }) {}
 
-WeeklyRollOver::~WeeklyRollOver() { Stop(); }
+WeeklyRollOver::~WeeklyRollOver() {
+    Stop();
+}
 
 void WeeklyRollOver::Stop() {
     {
@@ -47,7 +50,8 @@ void WeeklyRollOver::Loop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const std::int32_t period = PeriodOf(UnixNow(), periodOffset_);
-        const auto end = std::chrono::system_clock::time_point(std::chrono::seconds(PeriodEnd(period, periodOffset_)));
+        const auto end =
+            std::chrono::system_clock::time_point(std::chrono::seconds(PeriodEnd(period, periodOffset_)));
         if (wake_.wait_until(lock, end, [&] { return stopping_; })) break;
         lock.unlock();
         try {

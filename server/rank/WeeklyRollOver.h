@@ -28,7 +28,8 @@ struct ArchiveRows {
 class WeeklyRollOver {
 public:
     // Starts the thread; `archiveRows` rows of the global board are kept per period.
-    WeeklyRollOver(Store& store, const Leaderboards& boards, std::int32_t archiveRows, std::int32_t periodOffsetSeconds);
+    WeeklyRollOver(Store& store, const Leaderboards& boards, std::int32_t archiveRows,
+                   std::int32_t periodOffsetSeconds);
     ~WeeklyRollOver();
     WeeklyRollOver(const WeeklyRollOver&) = delete;
     WeeklyRollOver& operator=(const WeeklyRollOver&) = delete;
