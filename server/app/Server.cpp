@@ -4,6 +4,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/Metrics.h"
 #include "server/rank/Leaderboards.h"
+#include "server/rank/WeeklyRollOver.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "server/store/Store.h"
 
@@ -15,6 +16,7 @@ struct Server::Parts {
     Leaderboards boards;
     Metrics metrics;
     std::unique_ptr<IdentitySandbox> sandbox;
+    std::unique_ptr<WeeklyRollOver> rollOver;
     std::unique_ptr<Api> api;
     std::unique_ptr<HttpServer> http;
     bool stopped = false;
@@ -42,6 +44,8 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
         return std::string(raw->settings.tls_cert_file.empty() ? "http://" : "https://") + host + ":" +
                std::to_string(raw->http->Port()) + "/graph";
     };
+    p.rollOver = std::make_unique<WeeklyRollOver>(*p.store, p.boards, p.settings.archive_rows,
+                                                  p.settings.period_offset_seconds);
     p.api = std::make_unique<Api>(p.settings, *p.store, p.boards, p.metrics, p.sandbox.get(), identityBase);
     p.http = std::make_unique<HttpServer>(p.settings, *p.api, p.metrics);
 }
@@ -57,6 +61,7 @@ void Server::Stop() {
     p.stopped = true;
     p.http->Shutdown();
     p.api->Stop();
+    p.rollOver->Stop();
 }
 
 const Settings& Server::GetSettings() const { return parts_->settings; }
@@ -64,5 +69,6 @@ Store& Server::GetStore() { return *parts_->store; }
 Leaderboards& Server::GetBoards() { return parts_->boards; }
 IdentitySandbox* Server::GetSandbox() { return parts_->sandbox.get(); }
 Api& Server::GetApi() { return *parts_->api; }
+WeeklyRollOver& Server::GetRollOver() { return *parts_->rollOver; }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
-// The whole backend in one object: store, boards loaded from it, the endpoints and the HTTP core.
+// The whole backend in one object: store, boards loaded from it, the weekly roll-over, the
+// endpoints and the HTTP core.
 // main() runs one; tests run one in-process on an ephemeral loopback port.
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@ class Store;
 class Leaderboards;
 class IdentitySandbox;
 class Api;
+class WeeklyRollOver;
 
 class Server {
 public:
@@ -30,6 +32,7 @@ public:
     Leaderboards& GetBoards();
     IdentitySandbox* GetSandbox();
     Api& GetApi();
+    WeeklyRollOver& GetRollOver();
 
 private:
     struct Parts;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -24,31 +25,38 @@ std::int64_t Now() {
 
 using Params = std::vector<std::string>;
 
+// Owners of libpq's handles: each is released exactly once and none can be copied.
+struct ClearResult {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+struct FinishConnection {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+
 class Result {
 public:
-    explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-    Result(Result&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+    // Takes ownership on the spot, so a libpq call's result can be handed straight in.
+    Result(PGresult* owned) : result_(owned) {}
 
-    int Rows() const { return PQntuples(result_); }
+    explicit operator bool() const { return result_ != nullptr; }
+    PGresult* Get() const { return result_.get(); }
+    int Rows() const { return PQntuples(result_.get()); }
     std::string Text(int row, int column) const {
-        return std::string(PQgetvalue(result_, row, column),
-                           static_cast<std::size_t>(PQgetlength(result_, row, column)));
+        return std::string(PQgetvalue(result_.get(), row, column),
+                           static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
     }
     std::int64_t Int64(int row, int column) const { return std::stoll(Text(row, column)); }
     std::int32_t Int(int row, int column) const { return static_cast<std::int32_t>(Int64(row, column)); }
-    bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+    bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
 
 private:
-    PGresult* result_;
+    std::unique_ptr<PGresult, ClearResult> result_;
 };
 
 struct Connection {
-    PGconn* conn = nullptr;
+    std::unique_ptr<PGconn, FinishConnection> handle;
     std::set<std::string> prepared;
-    ~Connection() { PQfinish(conn); }
+    PGconn* conn() const { return handle.get(); }
 };
 
 class PostgresStore final : public Store {
@@ -56,9 +64,9 @@ public:
     PostgresStore(const std::string& conninfo, int poolSize) : conninfo_(conninfo) {
         for (int i = 0; i < poolSize; ++i) {
             auto connection = std::make_unique<Connection>();
-            connection->conn = PQconnectdb(conninfo.c_str());
-            if (PQstatus(connection->conn) != CONNECTION_OK) {
-                std::string message = PQerrorMessage(connection->conn);
+            connection->handle.reset(PQconnectdb(conninfo.c_str()));
+            if (PQstatus(connection->conn()) != CONNECTION_OK) {
+                std::string message = PQerrorMessage(connection->conn());
                 throw StoreError("cannot connect to PostgreSQL: " + message);
             }
             idle_.push_back(connection.get());
@@ -81,12 +89,12 @@ public:
                           .c_str());
         try {
             for (;;) {
-                Result batch = Check(lease, PQexec(lease->conn, "FETCH 50000 FROM all_accounts"));
+                Result batch = Check(lease, PQexec(lease->conn(), "FETCH 50000 FROM all_accounts"));
                 if (batch.Rows() == 0) break;
                 for (int row = 0; row < batch.Rows(); ++row) visit(ReadAccount(batch, row));
             }
         } catch (...) {
-            PQclear(PQexec(lease->conn, "ROLLBACK"));
+            Result rollback = PQexec(lease->conn(), "ROLLBACK");
             throw;
         }
         Simple(lease, "COMMIT");
@@ -240,7 +248,7 @@ public:
     void InsertAccounts(const std::vector<Account>& accounts) override {
         Lease lease(*this);
         TransactionGuard tx(*this, lease);
-        Result started = Check(lease, PQexec(lease->conn,
+        Result started = Check(lease, PQexec(lease->conn(),
                                              "COPY accounts (id, password_hash, nickname, country, fb_id, trophy, "
                                              "max_trophy, gold, win_sequence, crown_level, created_at) FROM STDIN"),
                                PGRES_COPY_IN);
@@ -259,13 +267,14 @@ public:
                 line += '\t';
             }
             line.back() = '\n';
-            if (PQputCopyData(lease->conn, line.data(), static_cast<int>(line.size())) != 1) {
-                throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn));
+            if (PQputCopyData(lease->conn(), line.data(), static_cast<int>(line.size())) != 1) {
+                throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn()));
             }
         }
-        if (PQputCopyEnd(lease->conn, nullptr) != 1) throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn));
-        Check(lease, PQgetResult(lease->conn));
-        while (PGresult* extra = PQgetResult(lease->conn)) PQclear(extra);
+        if (PQputCopyEnd(lease->conn(), nullptr) != 1) throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn()));
+        Check(lease, PQgetResult(lease->conn()));
+        for (Result extra = PQgetResult(lease->conn()); extra; extra = PQgetResult(lease->conn())) {
+        }
         tx.Commit();
     }
 
@@ -300,8 +309,8 @@ private:
             connection_ = store_.idle_.back();
             store_.idle_.pop_back();
             lock.unlock();
-            if (PQstatus(connection_->conn) != CONNECTION_OK) {
-                PQreset(connection_->conn);
+            if (PQstatus(connection_->conn()) != CONNECTION_OK) {
+                PQreset(connection_->conn());
                 connection_->prepared.clear();  // statements die with the old session
             }
         }
@@ -323,7 +332,9 @@ private:
             store_.Simple(lease_, "BEGIN");
         }
         ~TransactionGuard() {
-            if (!done_) PQclear(PQexec(lease_->conn, "ROLLBACK"));
+            if (!done_) {
+                Result rollback = PQexec(lease_->conn(), "ROLLBACK");
+            }
         }
         void Commit() {
             store_.Simple(lease_, "COMMIT");
@@ -349,26 +360,25 @@ private:
         line += '\t';
     }
 
-    Result Check(Lease& lease, PGresult* raw, ExecStatusType expected = PGRES_COMMAND_OK) {
-        Result result(raw);
-        const ExecStatusType status = PQresultStatus(raw);
-        if (raw == nullptr || (status != expected && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)) {
-            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(lease->conn));
+    Result Check(Lease& lease, Result result, ExecStatusType expected = PGRES_COMMAND_OK) {
+        const ExecStatusType status = PQresultStatus(result.Get());
+        if (!result || (status != expected && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)) {
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(lease->conn()));
         }
         return result;
     }
 
-    void Simple(Lease& lease, const char* sql) { Check(lease, PQexec(lease->conn, sql)); }
+    void Simple(Lease& lease, const char* sql) { Check(lease, PQexec(lease->conn(), sql)); }
 
     Result Exec(Lease& lease, const std::string& name, const std::string& sql, const Params& params) {
         if (!lease->prepared.count(name)) {
-            Check(lease, PQprepare(lease->conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+            Check(lease, PQprepare(lease->conn(), name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
             lease->prepared.insert(name);
         }
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p.c_str());
-        return Check(lease, PQexecPrepared(lease->conn, name.c_str(), static_cast<int>(params.size()),
+        return Check(lease, PQexecPrepared(lease->conn(), name.c_str(), static_cast<int>(params.size()),
                                            values.data(), nullptr, nullptr, 0));
     }
 
@@ -409,7 +419,7 @@ private:
         const std::string name = unlessFacebookTaken ? "insert_fb_account" : "insert_account";
         // libpq sends a null pointer as SQL NULL: an account without Facebook keeps fb_id NULL.
         if (!lease->prepared.count(name)) {
-            Check(lease, PQprepare(lease->conn, name.c_str(), sql, 11, nullptr));
+            Check(lease, PQprepare(lease->conn(), name.c_str(), sql, 11, nullptr));
             lease->prepared.insert(name);
         }
         const std::string numbers[] = {std::to_string(a.trophy),      std::to_string(a.maxTrophy),
@@ -419,7 +429,7 @@ private:
                                   a.country.c_str(), a.fbId.empty() ? nullptr : a.fbId.c_str(),
                                   numbers[0].c_str(), numbers[1].c_str(), numbers[2].c_str(),
                                   numbers[3].c_str(), numbers[4].c_str(), numbers[5].c_str()};
-        Result rows = Check(lease, PQexecPrepared(lease->conn, name.c_str(), 11, values, nullptr, nullptr, 0));
+        Result rows = Check(lease, PQexecPrepared(lease->conn(), name.c_str(), 11, values, nullptr, nullptr, 0));
         if (rows.Rows() == 0) return std::nullopt;
         Account stored = a;
         stored.seq = rows.Int64(0, 0);
@@ -431,7 +441,7 @@ private:
         // Two servers starting together must not both run a step: the lock serialises them.
         TransactionGuard tx(*this, lease);
         Simple(lease, "LOCK TABLE schema_version IN EXCLUSIVE MODE");
-        Result current = Check(lease, PQexec(lease->conn, "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+        Result current = Check(lease, PQexec(lease->conn(), "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
         const int version = current.Int(0, 0);
         for (const auto& migration : PostgresMigrations()) {
             if (migration.version <= version) continue;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "server/store/Schema.h"
@@ -19,26 +20,39 @@ std::int64_t Now() {
         .count();
 }
 
+// Owners of SQLite's handles: each is released exactly once and none can be copied.
+struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+struct FreeText {
+    void operator()(char* text) const { sqlite3_free(text); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using ErrorText = std::unique_ptr<char, FreeText>;
+
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK) {
-            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw StoreError("cannot open SQLite database " + path + ": " + message);
+        sqlite3* opened = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        db_.reset(opened);  // even a failed open hands back a handle to close
+        if (rc != SQLITE_OK) {
+            throw StoreError("cannot open SQLite database " + path + ": " +
+                             (db_ ? sqlite3_errmsg(db_.get()) : "out of memory"));
         }
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_.get(), 5000);
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a crash or power loss
         Exec("PRAGMA foreign_keys=ON");
         Migrate();
     }
 
-    ~SqliteStore() override {
-        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-        sqlite3_close(db_);
-    }
+    ~SqliteStore() override = default;
 
     std::string Kind() const override { return "sqlite"; }
 
@@ -205,7 +219,7 @@ public:
         q.Bind(2, period.endDate);
         q.Bind(3, period.rowsJson);
         q.Run();
-        return sqlite3_changes(db_) > 0;
+        return sqlite3_changes(db_.get()) > 0;
     }
 
     std::optional<ArchivedPeriod> GetArchivedPeriod(std::int32_t sequence) override {
@@ -265,7 +279,7 @@ private:
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_ROW) return true;
             if (rc == SQLITE_DONE) return false;
-            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(store_.db_));
+            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(store_.db_.get()));
         }
         void Run() {
             while (Step()) {
@@ -280,17 +294,17 @@ private:
 
     private:
         void Check(int rc) {
-            if (rc != SQLITE_OK) throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_));
+            if (rc != SQLITE_OK) throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_.get()));
         }
         SqliteStore& store_;
-        sqlite3_stmt* stmt_;
+        sqlite3_stmt* stmt_;  // borrowed from the store's statement cache
     };
 
     class Transaction {
     public:
         explicit Transaction(SqliteStore& store) : store_(store) { store_.Exec("BEGIN IMMEDIATE"); }
         ~Transaction() {
-            if (!done_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!done_) sqlite3_exec(store_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
         void Commit() {
             store_.Exec("COMMIT");
@@ -304,22 +318,19 @@ private:
 
     sqlite3_stmt* Prepare(const std::string& sql) {
         auto it = statements_.find(sql);
-        if (it != statements_.end()) return it->second;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_));
-        }
-        statements_.emplace(sql, stmt);
-        return stmt;
+        if (it != statements_.end()) return it->second.get();
+        sqlite3_stmt* prepared = nullptr;
+        const int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        Statement stmt(prepared);
+        if (rc != SQLITE_OK) throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_.get()));
+        return statements_.emplace(sql, std::move(stmt)).first->second.get();
     }
 
     void Exec(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "unknown error";
-            sqlite3_free(error);
-            throw StoreError(std::string("SQLite: ") + message);
-        }
+        char* text = nullptr;
+        const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &text);
+        ErrorText error(text);
+        if (rc != SQLITE_OK) throw StoreError(std::string("SQLite: ") + (error ? error.get() : "unknown error"));
     }
 
     void Migrate() {
@@ -384,7 +395,7 @@ private:
         q.Bind(11, account.createdAt);
         q.Run();
         Account stored = account;
-        stored.seq = sqlite3_last_insert_rowid(db_);
+        stored.seq = sqlite3_last_insert_rowid(db_.get());
         return stored;
     }
 
@@ -396,9 +407,10 @@ private:
         q.Run();
     }
 
-    sqlite3* db_ = nullptr;
+    // Declared before the statements so that it is closed after every statement is finalized.
+    Database db_;
     std::recursive_mutex mutex_;
-    std::map<std::string, sqlite3_stmt*> statements_;
+    std::map<std::string, Statement> statements_;
 };
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 #include "protocol/AccountDTO.h"
 #include "protocol/AnalyticsDTO.h"
+#include "protocol/Endpoints.h"
 #include "protocol/EditorDTO.h"
 #include "protocol/FacebookDTO.h"
 #include "protocol/LeaderboardDTO.h"
 #include "protocol/MatchDTO.h"
 #include "protocol/RemoteSettingsDTO.h"
 #include "protocol/SupportDTO.h"
-#include "server/api/Api.h"
+#include "server/rank/WeeklyRollOver.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "tests/server/ServerTestKit.h"
 
@@ -437,8 +438,8 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     // Last week's board is the archive of the previous period.
     server_->AddPlayer("champ", "us", 999);
     const std::int32_t previous = server::PeriodOf(std::time(nullptr), 0) - 1;
-    ASSERT_TRUE(server_->app().GetApi().ArchivePeriod(previous));
-    EXPECT_FALSE(server_->app().GetApi().ArchivePeriod(previous)) << "the first archive stands";
+    ASSERT_TRUE(server_->app().GetRollOver().ArchivePeriod(previous));
+    EXPECT_FALSE(server_->app().GetRollOver().ArchivePeriod(previous)) << "the first archive stands";
     auto lastWeek = Verified<LastWeekLeaderboardResponseDTO>(PostSigned(port(), "getLastWeekLeaderboard", TokenDTO()));
     ASSERT_TRUE(lastWeek.success);
     EXPECT_EQ(lastWeek.sequence, previous);
@@ -463,6 +464,39 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     const std::string metrics = Send(port(), boost::beast::http::verb::get, "/metrics", "").body;
     EXPECT_NE(metrics.find("orbit_http_requests_total{path=\"findOpponent\",status=\"501\"} 1"), std::string::npos);
     EXPECT_NE(metrics.find("orbit_http_request_duration_seconds_bucket{le=\"+Inf\"}"), std::string::npos);
+}
+
+// The rows the protocol keeps but this backend does not serve are signed rows like any other:
+// only a correctly signed call learns that they are not supported.
+TEST_P(Endpoints, UnservedRowsCheckTheSignatureBeforeSayingSo) {
+    BuyCarRequestDTO car;
+    car.carId = 3;
+    const std::pair<std::string_view, std::string> rows[] = {
+        {endpoints::kFindOpponent.path(), ToJson(TokenDTO())},   {endpoints::kBuyCar.path(), ToJson(car)},
+        {endpoints::kClaimFreeGift.path(), ToJson(TokenDTO())},  {endpoints::kClaimCrownGift.path(), ToJson(TokenDTO())},
+        {endpoints::kExitGameEvent.path(), ToJson(TokenDTO())},
+    };
+    for (const auto& [path, body] : rows) {
+        const std::string where(path);
+        const auto refused = [&](const Reply& reply, const char* what) {
+            EXPECT_EQ(reply.status, 401u) << where << ", " << what;
+            EXPECT_NE(reply.body.find("\"success\":false"), std::string::npos) << where << ", " << what;
+            EXPECT_EQ(reply.body.find("not supported"), std::string::npos) << where << ", " << what;
+        };
+        refused(Post(port(), where, body), "unsigned");
+        refused(Post(port(), where, body, {{"hash", std::string(64, 'a')}}), "forged hash");
+        refused(Post(port(), where, body, {{"hash", HashStringHelper("OtherPrefx").GetSha256Hash(body, "")}}),
+                "signed with another prefix");
+
+        auto signedReply = Post(port(), where, body, {{"hash", HashStringHelper(kHashPrefix).GetSha256Hash(body, "")}});
+        EXPECT_EQ(signedReply.status, 501u) << where;
+        EXPECT_NE(signedReply.body.find("not supported by this backend"), std::string::npos) << where;
+        EXPECT_TRUE(signedReply.hash.empty()) << where << ": a refusal is not signed";
+    }
+    // A signed call with a token that names nobody is refused as on every signed row.
+    TokenDTO stranger;
+    stranger.jwt = "not.a.token";
+    EXPECT_EQ(PostSigned(port(), std::string(endpoints::kClaimFreeGift.path()), stranger).status, 401u);
 }
 
 TEST_P(Endpoints, EverythingSurvivesARestart) {

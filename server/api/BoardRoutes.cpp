@@ -1,0 +1,154 @@
+// Boards and matches: the main page, board windows, last week's board, match results, friends
+// and the per-level analytics the game sends after each level.
+#include <algorithm>
+#include <mutex>
+
+#include "server/api/Crypto.h"
+#include "server/api/MatchRules.h"
+#include "server/api/Routes.h"
+#include "server/api/Validation.h"
+#include "server/rank/Leaderboards.h"
+#include "server/rank/WeeklyRollOver.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+using namespace protocol;
+
+namespace {
+
+constexpr std::size_t kMaxResultsPerUpload = 100;
+constexpr std::size_t kMaxFriendIds = 5000;
+
+Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPageRequestDTO& body,
+                                            const Caller& caller) {
+    const Settings& settings = context.settings;
+    std::string country;
+    if (!NormalizeCountry(body.country, country)) return Refuse(400, "country must be a two-letter code");
+    std::optional<PlayerInfo> me;
+    if (caller.seq) me = context.boards.Info(*caller.seq);
+    if (country.empty() && me) country = me->country;
+
+    const auto window = [&](const std::string& board) {
+        std::optional<std::int64_t> place;
+        if (caller.seq) place = context.boards.PlaceOf(*caller.seq, board);
+        if (place) {
+            return context.boards.Rows(board, std::max<std::int64_t>(1, *place - settings.around_rows),
+                                       *place + settings.around_rows);
+        }
+        return context.boards.Rows(board, 1, settings.main_page_rows);
+    };
+
+    const std::int64_t now = UnixNow();
+    GetMainPageResponseDTO answer;
+    answer.success = true;
+    answer.endDate = static_cast<std::int32_t>(
+        PeriodEnd(PeriodOf(now, settings.period_offset_seconds), settings.period_offset_seconds));
+    answer.leaderboard = window("");
+    if (!country.empty()) answer.countryLeaderboard = window(country);
+    answer.myTrophy = me ? me->trophy : 0;
+    answer.serverTime = static_cast<std::int32_t>(now);
+    return answer;
+}
+
+Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const GetLeaderboardRequestDTO& body,
+                                                  const Caller&) {
+    const std::int32_t maxRows = context.settings.max_window_rows;
+    std::string country;
+    if (!NormalizeCountry(body.country, country)) return Refuse(400, "country must be a two-letter code");
+    if (body.min < 1 || body.max < body.min || static_cast<std::int64_t>(body.max) - body.min + 1 > maxRows) {
+        return Refuse(
+            400, "min and max must give 1 <= min <= max and at most " + std::to_string(maxRows) + " places");
+    }
+    // "unknown" from a player without a country has no board: an empty list.
+    GetLeaderboardResponseDTO answer;
+    answer.success = true;
+    if (!country.empty() || body.country.empty())
+        answer.leaderboard = context.boards.Rows(country, body.min, body.max);
+    return answer;
+}
+
+Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& context, const TokenDTO&,
+                                                               const Caller&) {
+    const std::int32_t offset = context.settings.period_offset_seconds;
+    const std::int32_t period = PeriodOf(UnixNow(), offset) - 1;
+    LastWeekLeaderboardResponseDTO answer;
+    answer.success = true;
+    answer.sequence = period;
+    answer.date = PeriodEnd(period, offset);
+    if (auto archive = context.store.GetArchivedPeriod(period)) {
+        auto rows = engine::json::FromJson<ArchiveRows>(archive->rowsJson);
+        if (!rows) throw StoreError("archived period " + std::to_string(period) + " is damaged");
+        answer.leaderboard = std::move(rows->rows);
+    }
+    return answer;
+}
+
+Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body,
+                                                const Caller& caller) {
+    if (!caller.seq) return Refuse(401, "match results need a logged-in account");
+    if (body.result.size() > kMaxResultsPerUpload) return Refuse(400, "too many results in one upload");
+    // The signed body itself is the request's identity: the same request sent again (a lost
+    // answer, a replay) is recognised and counted once.
+    const std::string requestKey = Sha256Hex(caller.body);
+    bool replayed = false;
+    std::lock_guard lock(context.AccountLock(*caller.seq));
+    const MatchTotals totals = context.store.ApplyMatch(
+        *caller.seq, requestKey,
+        [&](MatchTotals current) {
+            for (const auto& result : body.result)
+                current = ApplyResult(context.arenas, current, result.order);
+            return current;
+        },
+        replayed);
+    context.boards.SetTrophy(*caller.seq, totals.trophy);
+    MatchCompleteResponseDTO answer;
+    answer.success = true;
+    answer.trophy = totals.trophy;
+    answer.gold = totals.gold;
+    answer.crownLevel = totals.crownLevel;
+    return answer;
+}
+
+Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body,
+                                          const Caller&) {
+    if (body.friendFbIds.size() > kMaxFriendIds) return Refuse(400, "too many friend ids");
+    std::vector<std::string> ids;
+    for (const auto& id : body.friendFbIds) {
+        if (IsValidFacebookId(id)) ids.push_back(id);
+    }
+    GetFriendsResponseDTO answer;
+    answer.success = true;
+    for (const auto& account : context.store.FindAccountsByFacebook(ids)) {
+        const auto info = context.boards.Info(account.seq);
+        answer.friends.push_back({account.id, account.fbId, info ? info->nickname : account.nickname,
+                                  info ? info->trophy : account.trophy});
+    }
+    return answer;
+}
+
+Outcome<AckDTO> LevelAnalytics(ApiContext& context, const LevelAnalyticsDTO& body, const Caller& caller) {
+    LevelAnalyticsRow row;
+    row.levelId = body.levelId;
+    row.levelVersion = body.levelVersion;
+    row.isLevelSuccess = body.isLevelSuccess;
+    row.accountId = caller.userId;
+    // The session cookie is a credential: only its digest is kept, enough to group a session.
+    row.sessionHash = caller.session.empty() ? "" : Sha256Hex(caller.session);
+    row.receivedAt = UnixNow();
+    context.store.SaveLevelAnalytics(row);
+    return AckDTO();
+}
+
+}  // namespace
+
+void AddBoardRoutes(Routes& routes) {
+    routes.Handle<endpoints::kGetMainPage>(Work::Inline, GetMainPage);
+    routes.Handle<endpoints::kGetLeaderboard>(Work::Inline, GetLeaderboard);
+    routes.Handle<endpoints::kGetLastWeekLeaderboard>(Work::Blocking, GetLastWeekLeaderboard);
+    routes.Handle<endpoints::kMatchComplete>(Work::Blocking, MatchComplete);
+    routes.Handle<endpoints::kGetFriends>(Work::Blocking, GetFriends);
+    routes.Handle<endpoints::kLevelAnalytics>(Work::Blocking, LevelAnalytics);
+}
+
+}  // namespace server

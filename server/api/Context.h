@@ -1,0 +1,65 @@
+#pragma once
+// What every area of the API shares: the store, the boards, the session tokens, the identity
+// provider, the settings and the metrics. One object, built by Api and handed to each handler.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "protocol/ConfigDTO.h"
+#include "protocol/HashStringHelper.h"
+#include "server/api/Tokens.h"
+#include "server/config/Settings.h"
+#include "server/identity/IdentityClient.h"
+
+namespace server {
+
+class Store;
+class Leaderboards;
+class Metrics;
+class IdentitySandbox;
+
+struct ApiContext {
+    ApiContext(const Settings& s, Store& st, Leaderboards& b, Metrics& m, IdentitySandbox* sb,
+               std::function<std::string()> identityBaseUrl)
+        : settings(s),
+          store(st),
+          boards(b),
+          metrics(m),
+          sandbox(sb),
+          hash(s.hash_prefix),
+          tokens(s.token_secret, s.token_lifetime_seconds),
+          identity(std::move(identityBaseUrl), s.identity_app_token, s.identity_timeout_ms) {}
+    ApiContext(const ApiContext&) = delete;
+    ApiContext& operator=(const ApiContext&) = delete;
+
+    const Settings settings;
+    Store& store;
+    Leaderboards& boards;
+    Metrics& metrics;
+    IdentitySandbox* sandbox;  // null unless the server runs with a sandbox file
+    const protocol::HashStringHelper hash;
+    const Tokens tokens;
+    const IdentityClient identity;
+    const std::vector<protocol::ArenaConfigDTO> arenas = protocol::DefaultArenaConfigs();
+
+    // Writes of one account (store, then boards) go one at a time, so the boards always end in
+    // the state the store committed last.
+    std::mutex& AccountLock(std::int64_t seq) {
+        return accountLocks_[static_cast<std::size_t>(seq) % accountLocks_.size()];
+    }
+
+private:
+    std::array<std::mutex, 64> accountLocks_;
+};
+
+inline std::int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace server

@@ -1,0 +1,162 @@
+#pragma once
+// How the rows of the endpoint table are read and answered, in one place. A handler is written
+// against its row's records and gets a record that is already parsed and, for a signed row,
+// already verified, plus the caller:
+//
+//     Outcome<SetNicknameResponseDTO> SetNickname(ApiContext&, const SetNicknameRequestDTO&, const Caller&);
+//
+// The row's framing decides the rest:
+//   Signed        POST, one JSON value, the record, the token (the record's "jwt" or else the
+//                 "__session" cookie) and the "hash" header; the answer is signed for the caller.
+//   SignedAnswer  POST, no body read (registration); the answer is signed for no caller.
+//   Plain         POST, one JSON value, the record; a plain answer. A row with no request record
+//                 (the remote settings) reads no body and takes any method.
+//   Admin         as Plain, then the administrator key in the record; a plain answer.
+// Every refusal is a non-200 status with {"success":false,"error":"..."}.
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "engine/json/Json.h"
+#include "protocol/Endpoints.h"
+#include "server/api/Context.h"
+#include "server/http/HttpTypes.h"
+
+namespace server {
+
+// Who sent a request. For every row but a signed one, and for a signed request without a token,
+// the caller is anonymous: empty id and no number.
+struct Caller {
+    std::string userId;
+    std::optional<std::int64_t> seq;
+    std::string_view body;  // the request body as received (for a signed row: as signed)
+    std::string session;    // the "__session" cookie, empty without one
+};
+
+// A refusal: the status and the text of {"success":false,"error":...}.
+struct Refusal {
+    unsigned status = 0;
+    std::string message;
+};
+
+inline Refusal Refuse(unsigned status, std::string message) {
+    return {status, std::move(message)};
+}
+
+// What a handler gives back: its row's answer, or a refusal.
+template <class Answer>
+class Outcome {
+public:
+    Outcome(Answer answer) : value_(std::move(answer)) {}
+    Outcome(Refusal refusal) : value_(std::move(refusal)) {}
+
+    bool Refused() const { return std::holds_alternative<Refusal>(value_); }
+    const Refusal& GetRefusal() const { return std::get<Refusal>(value_); }
+    Answer& GetAnswer() { return std::get<Answer>(value_); }
+
+private:
+    std::variant<Answer, Refusal> value_;
+};
+
+// The handler type of a table row: a mismatch between a row's records and its handler does not
+// compile.
+template <const auto& Row>
+using HandlerFor = Outcome<typename std::remove_cvref_t<decltype(Row)>::Answer> (*)(
+    ApiContext&, const typename std::remove_cvref_t<decltype(Row)>::Request&, const Caller&);
+
+HttpResponse ErrorResponse(unsigned status, std::string_view message);
+// The value of cookie `name`, empty when the request has none.
+std::string CookieValue(const HttpRequest& request, std::string_view name);
+// The administrator key in constant time; no key is configured: nothing matches.
+bool AdminKeyMatches(const Settings& settings, std::string_view key);
+
+namespace framing_detail {
+
+// Checks the token and the "hash" header of a signed request and fills in the caller; a
+// refusal when either fails.
+std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request,
+                                         std::string_view token, std::string_view salt, Caller& caller);
+// The body and the "hash" header of a signed answer: `salt` is the answer's fresh salt.
+HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
+                            const Caller& caller);
+std::string NewSalt();
+
+template <class T>
+concept HasJwt = requires(T t) {
+    t.jwt;
+};
+
+template <class T>
+concept HasSalt = requires(T t) {
+    { t.salt } -> std::convertible_to<std::string>;
+};
+
+}  // namespace framing_detail
+
+// Reads, checks and answers one request of table row `Row` with `handler`.
+template <const auto& Row>
+HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<Row> handler) {
+    using Endpoint = std::remove_cvref_t<decltype(Row)>;
+    using Request = typename Endpoint::Request;
+    using Answer = typename Endpoint::Answer;
+    using protocol::Framing;
+    namespace detail = framing_detail;
+    constexpr Framing framing = Row.row.framing;
+    constexpr bool readsBody = !std::same_as<Request, protocol::NoBody>;
+    constexpr bool signsAnswer = framing == Framing::Signed || framing == Framing::SignedAnswer;
+    static_assert(framing != Framing::Signed || detail::HasSalt<Request>,
+                  "a signed request carries its salt");
+    static_assert(framing != Framing::SignedAnswer || !readsBody,
+                  "a signed-answer row sends no request record");
+    static_assert(!signsAnswer || detail::HasSalt<Answer>, "a signed answer carries its salt");
+    static_assert(framing != Framing::Admin || std::derived_from<Request, protocol::AdminRequestBaseDTO>,
+                  "an administrator request carries the key");
+
+    if constexpr (readsBody || framing != Framing::Plain) {
+        if (request.method() != boost::beast::http::verb::post) return ErrorResponse(405, "use POST");
+    }
+    Request record{};
+    if constexpr (readsBody) {
+        auto parsed = engine::json::ParseStrict(request.body());
+        if (!parsed) return ErrorResponse(400, "the body is not exactly one JSON value");
+        auto read = engine::json::FromValue<Request>(*parsed);
+        if (!read) return ErrorResponse(400, "bad request record: " + read.error());
+        record = std::move(read.value());
+    }
+
+    Caller caller;
+    caller.body = request.body();
+    caller.session = CookieValue(request, "__session");
+    if constexpr (framing == Framing::Signed) {
+        std::string_view token;
+        if constexpr (detail::HasJwt<Request>)
+            token = record.jwt;
+        else
+            token = caller.session;
+        if (auto refused = detail::VerifySigned(context, request, token, record.salt, caller))
+            return *refused;
+    }
+    if constexpr (framing == Framing::Admin) {
+        if (!AdminKeyMatches(context.settings, record.key))
+            return ErrorResponse(401, "wrong administrator key");
+    }
+
+    Outcome<Answer> outcome = handler(context, record, caller);
+    if (outcome.Refused()) return ErrorResponse(outcome.GetRefusal().status, outcome.GetRefusal().message);
+    Answer& answer = outcome.GetAnswer();
+    if constexpr (signsAnswer) {
+        answer.salt = detail::NewSalt();
+        return detail::SignedResponse(context, engine::json::ToJson(answer), answer.salt, caller);
+    } else {
+        HttpResponse response;
+        response.body = engine::json::ToJson(answer);
+        return response;
+    }
+}
+
+}  // namespace server
