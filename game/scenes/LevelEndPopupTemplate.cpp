@@ -23,7 +23,8 @@ Popup* BuildLevelEndPopup(engine::Transform* parent, EndKind kind) {
     auto* popup = root->AddComponent<LevelEndPopup>();
     engine::Transform* t = root->transform();
     if (kind == EndKind::Success) {
-        popup->LevelClearText = ui::MakeText(e, "LevelClearText", t, {800, 260}, "LEVEL\nCLEAR", 96, {0, 330});
+        popup->LevelClearText =
+            ui::MakeText(e, "LevelClearText", t, {800, 260}, "LEVEL\nCLEAR", 96, {0, 330});
         popup->LevelClearText->bold = true;
         popup->LevelClearText->color = palette::kAccent;
     } else if (kind == EndKind::Failed) {
@@ -33,7 +34,9 @@ Popup* BuildLevelEndPopup(engine::Transform* parent, EndKind kind) {
         ui::MakeText(e, "ComingSoonTitle", t, {800, 160}, "YOU MADE IT!", 88, {0, 350})->bold = true;
         ui::MakeText(e, "ComingSoonMessage", t, {800, 160}, "New levels are coming soon", 48, {0, 210});
     }
-    const char* mainLabel = kind == EndKind::Success ? "NEXT" : kind == EndKind::Failed ? "RETRY" : "PLAY AGAIN";
+    const char* mainLabel = kind == EndKind::Success  ? "NEXT"
+                            : kind == EndKind::Failed ? "RETRY"
+                                                      : "PLAY AGAIN";
     if (kind == EndKind::Success)
         ui::MakeTextButton(e, "NextButton", t, {600, 170}, {0, -20}, mainLabel, palette::kAccent,
                            [popup] { popup->OnNextButtonClicked(); });
@@ -47,8 +50,12 @@ Popup* BuildLevelEndPopup(engine::Transform* parent, EndKind kind) {
 
 }  // namespace
 
-Popup* BuildLevelSuccessPopup(engine::Transform* parent) { return BuildLevelEndPopup(parent, EndKind::Success); }
-Popup* BuildLevelFailedPopup(engine::Transform* parent) { return BuildLevelEndPopup(parent, EndKind::Failed); }
+Popup* BuildLevelSuccessPopup(engine::Transform* parent) {
+    return BuildLevelEndPopup(parent, EndKind::Success);
+}
+Popup* BuildLevelFailedPopup(engine::Transform* parent) {
+    return BuildLevelEndPopup(parent, EndKind::Failed);
+}
 Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent) {
     return BuildLevelEndPopup(parent, EndKind::ComingSoon);
 }

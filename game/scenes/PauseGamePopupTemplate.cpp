@@ -18,7 +18,8 @@ Popup* BuildPausePopup(engine::Transform* parent, bool comingSoon) {
         e, comingSoon ? popups::kComingSoonPopup.name : popups::kPauseGamePopup.name, parent, {900, 1100});
     auto* popup = root->AddComponent<PauseGamePopup>();
     engine::Transform* t = root->transform();
-    ui::MakeText(e, "PauseTitle", t, {800, 160}, comingSoon ? "COMING SOON" : "PAUSED", 92, {0, 360})->bold = true;
+    ui::MakeText(e, "PauseTitle", t, {800, 160}, comingSoon ? "COMING SOON" : "PAUSED", 92, {0, 360})->bold =
+        true;
     if (!comingSoon) {
         ui::MakeTextButton(e, "ContinueButton", t, {600, 170}, {0, 120}, "CONTINUE", palette::kAccent,
                            [popup] { popup->OnCloseButtonClicked(); });
@@ -36,7 +37,11 @@ Popup* BuildPausePopup(engine::Transform* parent, bool comingSoon) {
 
 }  // namespace
 
-Popup* BuildPauseGamePopup(engine::Transform* parent) { return BuildPausePopup(parent, false); }
-Popup* BuildComingSoonPopup(engine::Transform* parent) { return BuildPausePopup(parent, true); }
+Popup* BuildPauseGamePopup(engine::Transform* parent) {
+    return BuildPausePopup(parent, false);
+}
+Popup* BuildComingSoonPopup(engine::Transform* parent) {
+    return BuildPausePopup(parent, true);
+}
 
 }  // namespace orbit

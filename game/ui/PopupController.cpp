@@ -84,28 +84,61 @@ void PopupController::TriggerOpenStore() {
     if (OnOpenStoreTriggered.HasSubscribers()) OnOpenStoreTriggered.Invoke();
 }
 
-void PopupController::ShowRateUsPopup(Callback onComplete) { Open(popups::kRateUsPopup, std::move(onComplete)); }
-void PopupController::ShowSuggestionPopup() { Open(popups::kSuggestionPopup); }
-void PopupController::ShowNicknamePopup(Callback onClose) { Open(popups::kNicknamePopup, std::move(onClose)); }
-void PopupController::ShowNoConnectionPopup() { Open(popups::kNoConnectionPopup); }
-void PopupController::ShowSettingsPopup() { Open(popups::kSettingsPopup); }
-void PopupController::ShowDevPagePopup() { Open(popups::kDevPagePopup); }
-void PopupController::ShowLeaderboardPopup() { Open(popups::kLeaderboardPopup); }
-void PopupController::ShowSocialPopup() { Open(popups::kSocialPopup); }
+void PopupController::ShowRateUsPopup(Callback onComplete) {
+    Open(popups::kRateUsPopup, std::move(onComplete));
+}
+void PopupController::ShowSuggestionPopup() {
+    Open(popups::kSuggestionPopup);
+}
+void PopupController::ShowNicknamePopup(Callback onClose) {
+    Open(popups::kNicknamePopup, std::move(onClose));
+}
+void PopupController::ShowNoConnectionPopup() {
+    Open(popups::kNoConnectionPopup);
+}
+void PopupController::ShowSettingsPopup() {
+    Open(popups::kSettingsPopup);
+}
+void PopupController::ShowDevPagePopup() {
+    Open(popups::kDevPagePopup);
+}
+void PopupController::ShowLeaderboardPopup() {
+    Open(popups::kLeaderboardPopup);
+}
+void PopupController::ShowSocialPopup() {
+    Open(popups::kSocialPopup);
+}
 void PopupController::ShowFacebookAlertPopup(const std::string& accessToken, const std::string& userId,
-                                             const std::string& password, const std::string& nickname, int trophy) {
+                                             const std::string& password, const std::string& nickname,
+                                             int trophy) {
     Open(popups::kFacebookAlertPopup, accessToken, userId, password, nickname, trophy);
 }
-void PopupController::ShowGDPRPopup() { Open(popups::kGDPRPopup); }
-void PopupController::ShowNoGoldWarningPopup() { Open(popups::kNoGoldWarningPopup); }
-void PopupController::ShowLevelFailedPopup() { Open(popups::kLevelFailedPopup); }
-void PopupController::ShowLevelSuccessPopup(int level) { Open(popups::kLevelSuccessPopup, level); }
-void PopupController::ShowNewLevelsComingSoonPopup() { Open(popups::kNewLevelsComingSoonPopup); }
-void PopupController::ShowPauseGamePopup(Callback onClose) { Open(popups::kPauseGamePopup, std::move(onClose)); }
-void PopupController::ShowComingSoonPopup() { Open(popups::kComingSoonPopup); }
+void PopupController::ShowGDPRPopup() {
+    Open(popups::kGDPRPopup);
+}
+void PopupController::ShowNoGoldWarningPopup() {
+    Open(popups::kNoGoldWarningPopup);
+}
+void PopupController::ShowLevelFailedPopup() {
+    Open(popups::kLevelFailedPopup);
+}
+void PopupController::ShowLevelSuccessPopup(int level) {
+    Open(popups::kLevelSuccessPopup, level);
+}
+void PopupController::ShowNewLevelsComingSoonPopup() {
+    Open(popups::kNewLevelsComingSoonPopup);
+}
+void PopupController::ShowPauseGamePopup(Callback onClose) {
+    Open(popups::kPauseGamePopup, std::move(onClose));
+}
+void PopupController::ShowComingSoonPopup() {
+    Open(popups::kComingSoonPopup);
+}
 void PopupController::ShowRewardedPopup(Callback onRewardedWatched) {
     Open(popups::kRewardedPopup, std::move(onRewardedWatched));
 }
-void PopupController::ShowRankInfoPage() { Open(popups::kRankInfoPopup); }
+void PopupController::ShowRankInfoPage() {
+    Open(popups::kRankInfoPopup);
+}
 
 }  // namespace orbit

@@ -10,7 +10,8 @@ bool PopupRegistry::Add(PopupRegistration registration) {
         return false;
     }
     if (_popups.contains(registration.name)) {
-        engine::Log::Error("Popup " + registration.name + " is registered twice; the first registration stays");
+        engine::Log::Error("Popup " + registration.name +
+                           " is registered twice; the first registration stays");
         return false;
     }
     std::string name = registration.name;

@@ -44,7 +44,8 @@ class PopupRegistry {
 public:
     // A popup that takes nothing on opening.
     template <class... Values>
-    bool Add(const PopupName<Values...>& name, PopupTemplate makePopup, PopupStyle style = PopupStyle::Modal) {
+    bool Add(const PopupName<Values...>& name, PopupTemplate makePopup,
+             PopupStyle style = PopupStyle::Modal) {
         static_assert(sizeof...(Values) == 0, "a popup that takes values on opening needs a set-up for them");
         return Add(PopupRegistration{name.name, std::move(makePopup), nullptr, style});
     }

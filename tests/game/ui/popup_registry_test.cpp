@@ -28,7 +28,8 @@ struct RegistryFixture : ::testing::Test {
     RegistryFixture() {
         auto* go = e.CreateGameObject("Registry");
         popups = go->AddComponent<PopupController>();
-        popups->PopupCanvas = e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
+        popups->PopupCanvas =
+            e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
     }
 
     template <class T>
@@ -39,7 +40,9 @@ struct RegistryFixture : ::testing::Test {
             return go->AddComponent<T>();
         };
     }
-    std::string Active() const { return popups->activePopup() ? popups->activePopup()->gameObject()->name : ""; }
+    std::string Active() const {
+        return popups->activePopup() ? popups->activePopup()->gameObject()->name : "";
+    }
 };
 
 }  // namespace
@@ -86,9 +89,11 @@ TEST_F(RegistryFixture, AnUnregisteredPopupLeavesTheOpenOneAloneAndSaysSo) {
 }
 
 TEST_F(RegistryFixture, ATemplateOfAnotherKindStillOpensUnsetWithAnError) {
-    ASSERT_TRUE(popups->registry().Add(kLevelPopup, Template<Popup>("NotALevelEnd"), &LevelEndPopup::ArrangePopup));
+    ASSERT_TRUE(
+        popups->registry().Add(kLevelPopup, Template<Popup>("NotALevelEnd"), &LevelEndPopup::ArrangePopup));
     engine::LogCapture log;
     popups->Open(kLevelPopup, 3);
     EXPECT_EQ(Active(), "NotALevelEnd");
-    EXPECT_TRUE(log.Contains(engine::LogChannel::Error, "Popup template LevelPopup makes the wrong kind of popup"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogChannel::Error, "Popup template LevelPopup makes the wrong kind of popup"));
 }
