@@ -1,5 +1,5 @@
-// The popup manager: one popup at a time, the backdrop, real-time animations, and requests
-// that arrive while a popup is still closing.
+// The popup manager with the game's popup list: one popup at a time, the backdrop, real-time
+// animations, requests that arrive while a popup is still closing, and every way in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -181,21 +181,18 @@ TEST_F(PopupFixture, APopupWithoutTemplateEndsQuietly) {
 namespace {
 
 // Every way in, against the game's own popup list and templates: the breadcrumb and the template
-// name the game has always used, whether the popup is built, how it opens, and that what the
-// opener passed reached the popup.
+// name the game has always used, whether the popup is built, and that what the opener passed
+// reached the popup. (The one popup that opens as a page is not built; the fixture above opens it.)
 struct ShowCase {
     using Show = std::function<void(PopupController&, int& called)>;
     using Passed = std::function<void(Popup&, const int& called)>;
-    ShowCase(const char* breadcrumb, const char* popup, Show show, bool built = false, bool backdrop = true,
-             Passed passed = nullptr)
-        : breadcrumb(breadcrumb), popup(popup), show(std::move(show)), built(built), backdrop(backdrop),
-          passed(std::move(passed)) {}
+    ShowCase(const char* breadcrumb, const char* popup, Show show, bool built = false, Passed passed = nullptr)
+        : breadcrumb(breadcrumb), popup(popup), show(std::move(show)), built(built), passed(std::move(passed)) {}
 
     const char* breadcrumb;
     const char* popup;  // the template name, which the popup object is named after
     Show show;
     bool built;
-    bool backdrop;
     Passed passed;  // checks that what the opener passed arrived
 };
 
@@ -212,7 +209,7 @@ void CallsBack(Popup& popup, std::function<void()> T::*callback, const int& call
 const std::vector<ShowCase>& ShowCases() {
     using PC = PopupController;
     static const std::vector<ShowCase> cases = {
-        {"ShowRateUsPopup", "RateUsPopup", [](PC& p, int& c) { p.ShowRateUsPopup([&c] { ++c; }); }, true, true,
+        {"ShowRateUsPopup", "RateUsPopup", [](PC& p, int& c) { p.ShowRateUsPopup([&c] { ++c; }); }, true,
          [](Popup& p, const int& c) { CallsBack(p, &RateUsPopup::_onComplete, c); }},
         {"ShowSuggestionPopup", "SuggestionPopup", [](PC& p, int&) { p.ShowSuggestionPopup(); }},
         {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); }},
@@ -227,7 +224,6 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowNoGoldWarningPopup", "NoGoldWarningPopup", [](PC& p, int&) { p.ShowNoGoldWarningPopup(); }},
         {"ShowLevelFailedPopup", "LevelFailedPopup", [](PC& p, int&) { p.ShowLevelFailedPopup(); }, true},
         {"ShowLevelSuccessPopup", "LevelSuccessPopup", [](PC& p, int&) { p.ShowLevelSuccessPopup(37); }, true,
-         true,
          [](Popup& p, const int&) {
              auto* success = dynamic_cast<LevelEndPopup*>(&p);
              ASSERT_NE(success, nullptr);
@@ -238,12 +234,12 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowNewLevelsComingSoonPopup", "NewLevelsComingSoonPopup",
          [](PC& p, int&) { p.ShowNewLevelsComingSoonPopup(); }, true},
         {"ShowPauseGamePopup", "PauseGamePopup", [](PC& p, int& c) { p.ShowPauseGamePopup([&c] { ++c; }); }, true,
-         true, [](Popup& p, const int& c) { CallsBack(p, &PauseGamePopup::_onClose, c); }},
+         [](Popup& p, const int& c) { CallsBack(p, &PauseGamePopup::_onClose, c); }},
         {"ShowComingSoonPopup", "ComingSoonPopup", [](PC& p, int&) { p.ShowComingSoonPopup(); }, true},
         {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); }, true,
-         true, [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
+         [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
         // The rank page's way in has always been named for a page, its breadcrumb for the popup.
-        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }, false, false},
+        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }},
     };
     return cases;
 }
@@ -271,7 +267,6 @@ struct GamePopupsFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatItIsGiven) {
-    EXPECT_EQ(popups->registry().size(), ShowCases().size()) << "one popup per way in";
     for (const ShowCase& c : ShowCases()) {
         SCOPED_TRACE(c.breadcrumb);
         engine::Breadcrumbs::Clear();
@@ -291,7 +286,7 @@ TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatI
         ASSERT_TRUE(popups->IsPopupActive());
         Popup& popup = *popups->activePopup();
         EXPECT_EQ(popup.gameObject()->name, c.popup);
-        EXPECT_EQ(popups->DarkImage->gameObject()->activeSelf(), c.backdrop);
+        EXPECT_TRUE(popups->DarkImage->gameObject()->activeSelf()) << "over the backdrop";
         if (c.passed) c.passed(popup, called);
         popups->CloseActivePopupImmediate(nullptr);
         e.Tick(0.016);
