@@ -1,7 +1,8 @@
 #pragma once
-// The name of every popup the game can open, and what its opener hands it. A popup is opened and
-// registered under its name (game/scenes/PopupTemplates.cpp); the name also goes into the warning
-// about a missing template and, after "Show", into the crash-report breadcrumb.
+// The names popups are opened by, each with what its opener hands it. Which popups exist, and how
+// each is made, is said once by the popup list (game/scenes/PopupTemplates.cpp), which registers
+// every popup under its name. The name also goes into the popup manager's warnings and, after
+// "Show", into the crash-report breadcrumb.
 #include <functional>
 #include <string>
 
