@@ -71,7 +71,6 @@ void BuildRegistry(engine::Engine& e) {
     AddServiceControllers(e, *go, *registry);
     AddGameplayControllers(e, *go, *registry);
     InstallPopupTemplates(e, *registry->PopupController);
-    InstallGameplayPopupTemplates(e, *registry->PopupController);
     go->SetActive(true);
 }
 

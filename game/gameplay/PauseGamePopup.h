@@ -11,9 +11,10 @@ class PopupController;
 
 class PauseGamePopup : public Popup {
 public:
-    std::function<void()> _onClose;  // set by the popup manager before it opens
+    std::function<void()> _onClose;  // set up on opening
 
     void Start() override;
+    // Its set-up when it opens, named in the popup list (game/scenes/PopupTemplates.cpp).
     void ArrangePopup(std::function<void()> onClose) { _onClose = std::move(onClose); }
     void OnHomeButtonClicked();
     void OnReplayButtonClicked();

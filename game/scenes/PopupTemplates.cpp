@@ -1,14 +1,51 @@
-// Popup templates of the popup manager. Each popup kind adds its template here when it exists.
+// Every popup the game can open, registered with the popup manager in one list: its name, its
+// template, the popup's own method that sets it up with its opener's values, and how it opens.
+// The order does not matter; each popup is listed once.
+//
+// A new popup is its class (in ui/, gameplay/ or social/), its template in
+// game/scenes/<class>Template.cpp and one line here (with its template's declaration below).
+// A popup listed without a template is known but not built yet: asking for it ends quietly.
 #include "engine/core/Engine.h"
-#include "game/scenes/PopupTemplateBuilders.h"
+#include "game/gameplay/LevelEndPopup.h"
+#include "game/gameplay/PauseGamePopup.h"
 #include "game/scenes/RegistryParts.h"
+#include "game/social/NicknamePopup.h"
+#include "game/ui/FacebookAlertPopup.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/RateUsPopup.h"
+#include "game/ui/RewardedPopup.h"
 
 namespace orbit {
 
-void InstallPopupTemplates(engine::Engine&, PopupController& popups) {
-    popups.RewardedPopup = MakeRewardedPopupTemplate();
-    popups.RateUsPopup = MakeRateUsPopupTemplate();
+// The templates, each in game/scenes/<class>Template.cpp.
+Popup* BuildRateUsPopup(engine::Transform* parent);
+Popup* BuildRewardedPopup(engine::Transform* parent);
+Popup* BuildLevelSuccessPopup(engine::Transform* parent);
+Popup* BuildLevelFailedPopup(engine::Transform* parent);
+Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent);
+Popup* BuildPauseGamePopup(engine::Transform* parent);
+Popup* BuildComingSoonPopup(engine::Transform* parent);
+
+void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
+    PopupRegistry& registry = popupController.registry();
+    registry.Add(popups::kRateUsPopup, BuildRateUsPopup, &RateUsPopup::ArrangePopup);
+    registry.Add(popups::kSuggestionPopup, nullptr);
+    registry.Add(popups::kNicknamePopup, nullptr, &NicknamePopup::Init);
+    registry.Add(popups::kNoConnectionPopup, nullptr);
+    registry.Add(popups::kSettingsPopup, nullptr);
+    registry.Add(popups::kDevPagePopup, nullptr);
+    registry.Add(popups::kLeaderboardPopup, nullptr);
+    registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
+    registry.Add(popups::kSocialPopup, nullptr);
+    registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);
+    registry.Add(popups::kGDPRPopup, nullptr);
+    registry.Add(popups::kNoGoldWarningPopup, nullptr);
+    registry.Add(popups::kLevelFailedPopup, BuildLevelFailedPopup);
+    registry.Add(popups::kLevelSuccessPopup, BuildLevelSuccessPopup, &LevelEndPopup::ArrangePopup);
+    registry.Add(popups::kNewLevelsComingSoonPopup, BuildNewLevelsComingSoonPopup);
+    registry.Add(popups::kPauseGamePopup, BuildPauseGamePopup, &PauseGamePopup::ArrangePopup);
+    registry.Add(popups::kComingSoonPopup, BuildComingSoonPopup);
+    registry.Add(popups::kRewardedPopup, BuildRewardedPopup, &RewardedPopup::ArrangePopup);
 }
 
 }  // namespace orbit

@@ -10,10 +10,8 @@ namespace orbit {
 class ControllerManager;
 class PopupController;
 
-// Every popup template the popup manager can open.
+// Every popup the popup manager can open, with its template (game/scenes/PopupTemplates.cpp).
 void InstallPopupTemplates(engine::Engine& engine, PopupController& popups);
-// The gameplay scene's popups: level end (success, failed, coming soon), pause, coming soon.
-void InstallGameplayPopupTemplates(engine::Engine& engine, PopupController& popups);
 // Sound, advertising and notification controllers on the registry object.
 void AddServiceControllers(engine::Engine& engine, engine::GameObject& registryObject, ControllerManager& registry);
 // Block templates and the other gameplay controllers that live on the registry.

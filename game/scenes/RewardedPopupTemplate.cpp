@@ -3,9 +3,9 @@
 
 #include "engine/render/Animator.h"
 #include "game/look/Palette.h"
-#include "game/scenes/PopupTemplateBuilders.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/UiBuilders.h"
+#include "game/ui/PopupNames.h"
 #include "game/ui/RewardedPopup.h"
 
 namespace orbit {
@@ -29,23 +29,21 @@ engine::Animator* AddPulse(engine::GameObject* button) {
 
 }  // namespace
 
-PopupTemplate MakeRewardedPopupTemplate() {
-    return [](engine::Transform* parent) -> Popup* {
-        engine::Engine& e = parent->gameObject()->engine();
-        engine::GameObject* root = ui::MakePopupPanel(e, "RewardedPopup", parent, {900, 1000});
-        auto* popup = root->AddComponent<RewardedPopup>();
-        ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold =
-            true;
-        ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200},
-                     "Watch a video to move the bricks\none row back up", 48, {0, 160});
-        engine::Button* watch =
-            ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90}, "WATCH",
-                               palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });
-        popup->_rewardedButtonAnimator = AddPulse(watch->gameObject());
-        ui::MakeTextButton(e, "RewardedCloseButton", root->transform(), {460, 120}, {0, -330}, "NO, THANKS",
-                           palette::kBackground, [popup] { popup->OnCloseButtonClicked(); });
-        return popup;
-    };
+Popup* BuildRewardedPopup(engine::Transform* parent) {
+    engine::Engine& e = parent->gameObject()->engine();
+    engine::GameObject* root = ui::MakePopupPanel(e, popups::kRewardedPopup.name, parent, {900, 1000});
+    auto* popup = root->AddComponent<RewardedPopup>();
+    ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold =
+        true;
+    ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200},
+                 "Watch a video to move the bricks\none row back up", 48, {0, 160});
+    engine::Button* watch =
+        ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90}, "WATCH",
+                           palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });
+    popup->_rewardedButtonAnimator = AddPulse(watch->gameObject());
+    ui::MakeTextButton(e, "RewardedCloseButton", root->transform(), {460, 120}, {0, -330}, "NO, THANKS",
+                       palette::kBackground, [popup] { popup->OnCloseButtonClicked(); });
+    return popup;
 }
 
 }  // namespace orbit

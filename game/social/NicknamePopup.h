@@ -8,6 +8,7 @@ namespace orbit {
 
 class NicknamePopup : public Popup {
 public:
+    // Its set-up when it opens, named in the popup list (game/scenes/PopupTemplates.cpp).
     void Init(std::function<void()> onClose) { _onClose = std::move(onClose); }
 
 protected:

@@ -8,6 +8,7 @@ namespace orbit {
 
 class FacebookAlertPopup : public Popup {
 public:
+    // Its set-up when it opens, named in the popup list (game/scenes/PopupTemplates.cpp).
     void Init(const std::string& accessToken, const std::string& userId, const std::string& password,
               const std::string& nickname, int trophy) {
         _accessToken = accessToken;

@@ -5,49 +5,40 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "game/gameplay/LevelEndPopup.h"
-#include "game/gameplay/PauseGamePopup.h"
-#include "game/social/NicknamePopup.h"
-#include "game/ui/FacebookAlertPopup.h"
-#include "game/ui/RateUsPopup.h"
-#include "game/ui/RewardedPopup.h"
 
 namespace orbit {
-
-namespace {
-
-template <class T>
-T* As(Popup* popup, const char* templateName) {
-    auto* typed = dynamic_cast<T*>(popup);
-    if (!typed) engine::Log::Error(std::string("Popup template ") + templateName + " makes the wrong kind of popup");
-    return typed;
-}
-
-}  // namespace
 
 void PopupController::SetBackdrop(bool shown) {
     if (DarkImage) DarkImage->gameObject()->SetActive(shown);
 }
 
-void PopupController::Open(const char* breadcrumb, const PopupTemplate& popupTemplate, const char* templateName,
-                           Setup setup, bool withBackdrop) {
-    engine::Breadcrumbs::Leave(breadcrumb);
-    CloseActivePopup(false, [this, &popupTemplate, templateName, setup = std::move(setup), withBackdrop] {
-        if (!popupTemplate || !PopupCanvas) {
+void PopupController::OpenRegistered(std::string_view name, std::any values) {
+    const PopupRegistration* registration = _registry.Find(name);
+    if (!registration) {
+        engine::Log::Error("No popup is registered as " + std::string(name));
+        return;
+    }
+    engine::Breadcrumbs::Leave(registration->breadcrumb());
+    // The registry keeps its entries in place, and a swapped template is picked up when it opens.
+    CloseActivePopup(false, [this, registration, values = std::move(values)] {
+        const std::string& name = registration->name;
+        if (!registration->makePopup || !PopupCanvas) {
             // A popup this build has no template for: the request ends quietly, as absent popups do.
-            engine::Log::Warning(std::string("No popup template for ") + templateName);
+            engine::Log::Warning("No popup template for " + name);
             return;
         }
-        if (withBackdrop) SetBackdrop(true);
-        Popup* popup = popupTemplate(PopupCanvas->transform());
+        const bool modal = registration->style == PopupStyle::Modal;
+        if (modal) SetBackdrop(true);
+        Popup* popup = registration->makePopup(PopupCanvas->transform());
         if (!popup) {
-            engine::Log::Error(std::string("Popup template ") + templateName + " made nothing");
+            engine::Log::Error("Popup template " + name + " made nothing");
             return;
         }
-        popup->transform()->localScale = withBackdrop ? engine::Vec3::Zero() : engine::Vec3::One();
-        if (setup) setup(popup);
+        popup->transform()->localScale = modal ? engine::Vec3::Zero() : engine::Vec3::One();
+        if (registration->setup && !registration->setup(*popup, values))
+            engine::Log::Error("Popup template " + name + " makes the wrong kind of popup");
         _activePopup = popup;
-        popup->Show(withBackdrop);
+        popup->Show(modal);
     });
 }
 
@@ -94,61 +85,60 @@ void PopupController::TriggerOpenStore() {
 }
 
 void PopupController::ShowRateUsPopup(Callback onComplete) {
-    Open("ShowRateUsPopup", RateUsPopup, "RateUsPopup", [onComplete](Popup* p) {
-        if (auto* t = As<orbit::RateUsPopup>(p, "RateUsPopup")) t->_onComplete = onComplete;
-    });
+    Open(popups::kRateUsPopup, std::move(onComplete));
 }
-void PopupController::ShowSuggestionPopup() { Open("ShowSuggestionPopup", SuggestionPopup, "SuggestionPopup", nullptr); }
+void PopupController::ShowSuggestionPopup() {
+    Open(popups::kSuggestionPopup);
+}
 void PopupController::ShowNicknamePopup(Callback onClose) {
-    Open("ShowNicknamePopup", NicknamePopup, "NicknamePopup", [onClose](Popup* p) {
-        if (auto* t = As<orbit::NicknamePopup>(p, "NicknamePopup")) t->Init(onClose);
-    });
+    Open(popups::kNicknamePopup, std::move(onClose));
 }
 void PopupController::ShowNoConnectionPopup() {
-    Open("ShowNoConnectionPopup", NoConnectionPopup, "NoConnectionPopup", nullptr);
+    Open(popups::kNoConnectionPopup);
 }
-void PopupController::ShowSettingsPopup() { Open("ShowSettingsPopup", SettingsPopup, "SettingsPopup", nullptr); }
-void PopupController::ShowDevPagePopup() { Open("ShowDevPagePopup", DevPagePopup, "DevPagePopup", nullptr); }
+void PopupController::ShowSettingsPopup() {
+    Open(popups::kSettingsPopup);
+}
+void PopupController::ShowDevPagePopup() {
+    Open(popups::kDevPagePopup);
+}
 void PopupController::ShowLeaderboardPopup() {
-    Open("ShowLeaderboardPopup", LeaderboardPopup, "LeaderboardPopup", nullptr);
+    Open(popups::kLeaderboardPopup);
 }
-void PopupController::ShowSocialPopup() { Open("ShowSocialPopup", SocialPopup, "SocialPopup", nullptr); }
+void PopupController::ShowSocialPopup() {
+    Open(popups::kSocialPopup);
+}
 void PopupController::ShowFacebookAlertPopup(const std::string& accessToken, const std::string& userId,
-                                             const std::string& password, const std::string& nickname, int trophy) {
-    Open("ShowFacebookAlertPopup", FacebookAlertPopup, "FacebookAlertPopup",
-         [=](Popup* p) {
-             if (auto* t = As<orbit::FacebookAlertPopup>(p, "FacebookAlertPopup"))
-                 t->Init(accessToken, userId, password, nickname, trophy);
-         });
+                                             const std::string& password, const std::string& nickname,
+                                             int trophy) {
+    Open(popups::kFacebookAlertPopup, accessToken, userId, password, nickname, trophy);
 }
-void PopupController::ShowGDPRPopup() { Open("ShowGDPRPopup", GDPRPopup, "GDPRPopup", nullptr); }
+void PopupController::ShowGDPRPopup() {
+    Open(popups::kGDPRPopup);
+}
 void PopupController::ShowNoGoldWarningPopup() {
-    Open("ShowNoGoldWarningPopup", NoGoldWarningPopup, "NoGoldWarningPopup", nullptr);
+    Open(popups::kNoGoldWarningPopup);
 }
 void PopupController::ShowLevelFailedPopup() {
-    Open("ShowLevelFailedPopup", LevelFailedPopup, "LevelFailedPopup", nullptr);
+    Open(popups::kLevelFailedPopup);
 }
 void PopupController::ShowLevelSuccessPopup(int level) {
-    Open("ShowLevelSuccessPopup", LevelSuccessPopup, "LevelSuccessPopup", [level](Popup* p) {
-        if (auto* t = As<LevelEndPopup>(p, "LevelSuccessPopup")) t->ArrangePopup(level);
-    });
+    Open(popups::kLevelSuccessPopup, level);
 }
 void PopupController::ShowNewLevelsComingSoonPopup() {
-    Open("ShowNewLevelsComingSoonPopup", NewLevelsComingSoonPopup, "NewLevelsComingSoonPopup", nullptr);
+    Open(popups::kNewLevelsComingSoonPopup);
 }
 void PopupController::ShowPauseGamePopup(Callback onClose) {
-    Open("ShowPauseGamePopup", PauseGamePopup, "PauseGamePopup", [onClose](Popup* p) {
-        if (auto* t = As<orbit::PauseGamePopup>(p, "PauseGamePopup")) t->_onClose = onClose;
-    });
+    Open(popups::kPauseGamePopup, std::move(onClose));
 }
-void PopupController::ShowComingSoonPopup() { Open("ShowComingSoonPopup", ComingSoonPopup, "ComingSoonPopup", nullptr); }
+void PopupController::ShowComingSoonPopup() {
+    Open(popups::kComingSoonPopup);
+}
 void PopupController::ShowRewardedPopup(Callback onRewardedWatched) {
-    Open("ShowRewardedPopup", RewardedPopup, "RewardedPopup", [onRewardedWatched](Popup* p) {
-        if (auto* t = As<orbit::RewardedPopup>(p, "RewardedPopup")) t->_onRewardedWatched = onRewardedWatched;
-    });
+    Open(popups::kRewardedPopup, std::move(onRewardedWatched));
 }
 void PopupController::ShowRankInfoPage() {
-    Open("ShowRankInfoPopup", RankInfoPopup, "RankInfoPopup", nullptr, false);
+    Open(popups::kRankInfoPopup);
 }
 
 }  // namespace orbit

@@ -1,17 +1,25 @@
 #pragma once
 // Shows modal popups over every scene, one at a time. Opening a popup first closes the open
-// one with its animation, then makes the new one from its template and plays its opening.
+// one with its animation, then makes the new one from its registered template, sets it up with
+// its opener's values and plays its opening. The manager knows popups only by their names: what
+// each one is and how it is made is in the registry (see PopupRegistry.h).
 //
 // A request that arrives while the open popup is still closing does not close it again: it
 // replaces the request that was waiting for that close (the last request wins), so nothing is
 // animated or destroyed twice and only the newest popup opens.
+#include <any>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "game/ui/Popup.h"
-#include "game/ui/PopupTemplates.h"
+#include "game/ui/PopupNames.h"
+#include "game/ui/PopupRegistry.h"
 
 namespace engine {
 class Canvas;
@@ -28,25 +36,18 @@ public:
     engine::Canvas* PopupCanvas = nullptr;
     engine::Image* DarkImage = nullptr;
 
-    PopupTemplate RateUsPopup;
-    PopupTemplate SuggestionPopup;
-    PopupTemplate NicknamePopup;
-    PopupTemplate NoConnectionPopup;
-    PopupTemplate SettingsPopup;
-    PopupTemplate DevPagePopup;
-    PopupTemplate LeaderboardPopup;
-    PopupTemplate RankInfoPopup;
-    PopupTemplate SocialPopup;
-    PopupTemplate FacebookAlertPopup;
-    PopupTemplate GDPRPopup;
-    PopupTemplate NoGoldWarningPopup;
-    PopupTemplate LevelFailedPopup;
-    PopupTemplate LevelSuccessPopup;
-    PopupTemplate NewLevelsComingSoonPopup;
-    PopupTemplate PauseGamePopup;
-    PopupTemplate ComingSoonPopup;
-    PopupTemplate RewardedPopup;
+    // Every popup this manager can open; the starter scene fills it (InstallPopupTemplates).
+    PopupRegistry& registry() { return _registry; }
+    const PopupRegistry& registry() const { return _registry; }
 
+    // Opens a registered popup, handing its set-up the values its name says it takes. A popup
+    // added later is opened this way: Open(popups::kSomePopup, values...).
+    template <class... Values>
+    void Open(const PopupName<Values...>& popup, std::type_identity_t<Values>... values) {
+        OpenRegistered(popup.name, std::any(std::tuple<Values...>(std::move(values)...)));
+    }
+
+    // The ways in that menus and gameplay have always used; each opens one popup by its name.
     void ShowRateUsPopup(Callback onComplete);
     void ShowSuggestionPopup();
     void ShowNicknamePopup(Callback onClose);
@@ -75,11 +76,10 @@ public:
     Popup* activePopup() const { return _activePopup.Get(); }
 
 private:
-    using Setup = std::function<void(Popup*)>;
-    void Open(const char* breadcrumb, const PopupTemplate& popupTemplate, const char* templateName, Setup setup,
-              bool withBackdrop = true);
+    void OpenRegistered(std::string_view name, std::any values);
     void SetBackdrop(bool shown);
 
+    PopupRegistry _registry;
     engine::Ref<Popup> _activePopup;
     // The request waiting for the closing popup to finish (see the class comment).
     struct PendingClose {

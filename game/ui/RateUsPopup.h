@@ -15,7 +15,10 @@ public:
     // The store page of the game (a build setting).
     static std::string StorePageUrl();
 
-    std::function<void()> _onComplete;  // set by the popup manager before it opens; kept, not invoked
+    std::function<void()> _onComplete;  // kept, not invoked
+
+    // Its set-up when it opens, named in the popup list (game/scenes/PopupTemplates.cpp).
+    void ArrangePopup(std::function<void()> onComplete) { _onComplete = std::move(onComplete); }
 
     // Bound to the three buttons by the popup's template.
     void OnLikeButtonClicked();

@@ -23,8 +23,13 @@ public:
     static constexpr double kOfferSeconds = 5.0;
     static constexpr const char* kButtonAnimation = "RewardedButtonAnimation";
 
-    std::function<void()> _onRewardedWatched;             // set by the popup manager before it opens
+    std::function<void()> _onRewardedWatched;             // set up on opening
     engine::Animator* _rewardedButtonAnimator = nullptr;  // the watch button's, set by the template
+
+    // Its set-up when it opens, named in the popup list (game/scenes/PopupTemplates.cpp).
+    void ArrangePopup(std::function<void()> onRewardedWatched) {
+        _onRewardedWatched = std::move(onRewardedWatched);
+    }
 
     void Start() override;
     void OnDestroy() override;

@@ -49,11 +49,11 @@ TEST_F(SceneLoadingFixture, TheTimeScaleReturnsToOneSoTheFadeLastsHalfASecond) {
 TEST_F(SceneLoadingFixture, AnOpenPopupIsRemovedWithoutAnimationOrCallback) {
     auto* popups = ControllerManager::Instance()->PopupController;
     int callbacks = 0;
-    popups->PauseGamePopup = [&](engine::Transform* parent) -> Popup* {
+    ASSERT_TRUE(popups->registry().SetTemplate(popups::kPauseGamePopup.name, [&](engine::Transform* parent) {
         auto* go = game.engine().CreateUIObject("Pause", parent);
         go->AddComponent<engine::CanvasGroup>();
         return go->AddComponent<Popup>();
-    };
+    }));
     popups->ShowPauseGamePopup([&] { ++callbacks; });
     engine::Ref<Popup> popup(popups->activePopup());
     ASSERT_TRUE(popup);

@@ -1,16 +1,24 @@
-// The popup manager: one popup at a time, the backdrop, real-time animations, and requests
-// that arrive while a popup is still closing.
+// The popup manager with the game's popup list: one popup at a time, the backdrop, real-time
+// animations, requests that arrive while a popup is still closing, and every way in.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Breadcrumbs.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "game/gameplay/LevelEndPopup.h"
+#include "game/gameplay/PauseGamePopup.h"
+#include "game/scenes/RegistryParts.h"
 #include "game/ui/PopupController.h"
+#include "game/ui/RateUsPopup.h"
+#include "game/ui/RewardedPopup.h"
 
 using namespace orbit;
 
@@ -36,11 +44,14 @@ struct PopupFixture : ::testing::Test {
         popups->PopupCanvas = e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
         popups->DarkImage = e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
         popups->DarkImage->gameObject()->SetActive(false);
-        popups->SettingsPopup = Template("Settings");
-        popups->LeaderboardPopup = Template("Leaderboard");
-        popups->SocialPopup = Template("Social");
-        popups->RankInfoPopup = Template("RankInfo");
-        popups->LevelSuccessPopup = Template("Success");
+        // The game's own popups, some of them made by counting stand-ins.
+        InstallPopupTemplates(e, *popups);
+        PopupRegistry& registry = popups->registry();
+        EXPECT_TRUE(registry.SetTemplate(popups::kSettingsPopup.name, Template("Settings")));
+        EXPECT_TRUE(registry.SetTemplate(popups::kLeaderboardPopup.name, Template("Leaderboard")));
+        EXPECT_TRUE(registry.SetTemplate(popups::kSocialPopup.name, Template("Social")));
+        EXPECT_TRUE(registry.SetTemplate(popups::kRankInfoPopup.name, Template("RankInfo")));
+        EXPECT_TRUE(registry.SetTemplate(popups::kLevelSuccessPopup.name, Template("Success")));
         e.Tick(0.016);
     }
 
@@ -160,8 +171,124 @@ TEST_F(PopupFixture, TheRankInfoPageOpensAtFullSizeWithoutBackdrop) {
 }
 
 TEST_F(PopupFixture, APopupWithoutTemplateEndsQuietly) {
+    popups->registry().SetTemplate(popups::kComingSoonPopup.name, nullptr);
     popups->ShowComingSoonPopup();
     EXPECT_FALSE(popups->IsPopupActive());
     EXPECT_FALSE(BackdropShown());
     popups->TriggerOpenStore();  // nobody listens: nothing happens
+}
+
+namespace {
+
+// Every way in, against the game's own popup list and templates: the breadcrumb and the template
+// name the game has always used, whether the popup is built, and that what the opener passed
+// reached the popup. (The one popup that opens as a page is not built; the fixture above opens it.)
+struct ShowCase {
+    using Show = std::function<void(PopupController&, int& called)>;
+    using Passed = std::function<void(Popup&, const int& called)>;
+    ShowCase(const char* breadcrumb, const char* popup, Show show, bool built = false, Passed passed = nullptr)
+        : breadcrumb(breadcrumb), popup(popup), show(std::move(show)), built(built), passed(std::move(passed)) {}
+
+    const char* breadcrumb;
+    const char* popup;  // the template name, which the popup object is named after
+    Show show;
+    bool built;
+    Passed passed;  // checks that what the opener passed arrived
+};
+
+// Calls the callback the popup was handed, which counts when it is the opener's.
+template <class T>
+void CallsBack(Popup& popup, std::function<void()> T::*callback, const int& called) {
+    auto* typed = dynamic_cast<T*>(&popup);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(typed->*callback);
+    (typed->*callback)();
+    EXPECT_EQ(called, 1);
+}
+
+const std::vector<ShowCase>& ShowCases() {
+    using PC = PopupController;
+    static const std::vector<ShowCase> cases = {
+        {"ShowRateUsPopup", "RateUsPopup", [](PC& p, int& c) { p.ShowRateUsPopup([&c] { ++c; }); }, true,
+         [](Popup& p, const int& c) { CallsBack(p, &RateUsPopup::_onComplete, c); }},
+        {"ShowSuggestionPopup", "SuggestionPopup", [](PC& p, int&) { p.ShowSuggestionPopup(); }},
+        {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); }},
+        {"ShowNoConnectionPopup", "NoConnectionPopup", [](PC& p, int&) { p.ShowNoConnectionPopup(); }},
+        {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }},
+        {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }},
+        {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }},
+        {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }},
+        {"ShowFacebookAlertPopup", "FacebookAlertPopup",
+         [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }},
+        {"ShowGDPRPopup", "GDPRPopup", [](PC& p, int&) { p.ShowGDPRPopup(); }},
+        {"ShowNoGoldWarningPopup", "NoGoldWarningPopup", [](PC& p, int&) { p.ShowNoGoldWarningPopup(); }},
+        {"ShowLevelFailedPopup", "LevelFailedPopup", [](PC& p, int&) { p.ShowLevelFailedPopup(); }, true},
+        {"ShowLevelSuccessPopup", "LevelSuccessPopup", [](PC& p, int&) { p.ShowLevelSuccessPopup(37); }, true,
+         [](Popup& p, const int&) {
+             auto* success = dynamic_cast<LevelEndPopup*>(&p);
+             ASSERT_NE(success, nullptr);
+             EXPECT_EQ(success->arrangedLevel(), 37);
+             ASSERT_NE(success->LevelClearText, nullptr);
+             EXPECT_EQ(success->LevelClearText->text, "LEVEL 37\nCLEAR");
+         }},
+        {"ShowNewLevelsComingSoonPopup", "NewLevelsComingSoonPopup",
+         [](PC& p, int&) { p.ShowNewLevelsComingSoonPopup(); }, true},
+        {"ShowPauseGamePopup", "PauseGamePopup", [](PC& p, int& c) { p.ShowPauseGamePopup([&c] { ++c; }); }, true,
+         [](Popup& p, const int& c) { CallsBack(p, &PauseGamePopup::_onClose, c); }},
+        {"ShowComingSoonPopup", "ComingSoonPopup", [](PC& p, int&) { p.ShowComingSoonPopup(); }, true},
+        {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); }, true,
+         [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
+        // The rank page's way in has always been named for a page, its breadcrumb for the popup.
+        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }},
+    };
+    return cases;
+}
+
+bool AnyError(const engine::LogCapture& log) {
+    for (const auto& line : log.lines())
+        if (line.channel == engine::LogChannel::Error) return true;
+    return false;
+}
+
+struct GamePopupsFixture : ::testing::Test {
+    engine::Engine e;
+    PopupController* popups = nullptr;
+
+    GamePopupsFixture() {
+        auto* go = e.CreateGameObject("Registry");
+        popups = go->AddComponent<PopupController>();
+        popups->PopupCanvas = e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
+        popups->DarkImage = e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
+        popups->DarkImage->gameObject()->SetActive(false);
+        InstallPopupTemplates(e, *popups);
+    }
+};
+
+}  // namespace
+
+TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatItIsGiven) {
+    for (const ShowCase& c : ShowCases()) {
+        SCOPED_TRACE(c.breadcrumb);
+        engine::Breadcrumbs::Clear();
+        engine::LogCapture log;
+        int called = 0;
+        c.show(*popups, called);
+
+        const std::vector<std::string> crumbs = engine::Breadcrumbs::Recent();
+        ASSERT_FALSE(crumbs.empty());
+        EXPECT_EQ(crumbs.front(), c.breadcrumb);
+        EXPECT_FALSE(AnyError(log)) << "registered, and made the kind of popup its set-up is for";
+        if (!c.built) {
+            EXPECT_FALSE(popups->IsPopupActive());
+            EXPECT_TRUE(log.Contains(engine::LogChannel::Warning, std::string("No popup template for ") + c.popup));
+            continue;
+        }
+        ASSERT_TRUE(popups->IsPopupActive());
+        Popup& popup = *popups->activePopup();
+        EXPECT_EQ(popup.gameObject()->name, c.popup);
+        EXPECT_TRUE(popups->DarkImage->gameObject()->activeSelf()) << "over the backdrop";
+        if (c.passed) c.passed(popup, called);
+        popups->CloseActivePopupImmediate(nullptr);
+        e.Tick(0.016);
+    }
 }

@@ -34,12 +34,14 @@ struct RewardedPopupFixture : ::testing::Test {
         ads = registry->AdvertisementController;
         service = registry->gameObject()->GetComponent<SandboxAdMediation>();
         // A plain stand-in, so the test sees exactly when the failed popup is asked for.
-        popups->LevelFailedPopup = [](engine::Transform* parent) -> Popup* {
-            engine::GameObject* go =
-                parent->gameObject()->engine().CreateUIObject("TestLevelFailedPopup", parent);
-            go->AddComponent<engine::CanvasGroup>();
-            return go->AddComponent<LevelEndPopup>();
-        };
+        const bool swapped = popups->registry().SetTemplate(
+            popups::kLevelFailedPopup.name, [](engine::Transform* parent) -> Popup* {
+                engine::GameObject* go =
+                    parent->gameObject()->engine().CreateUIObject("TestLevelFailedPopup", parent);
+                go->AddComponent<engine::CanvasGroup>();
+                return go->AddComponent<LevelEndPopup>();
+            });
+        EXPECT_TRUE(swapped);
     }
 
     void Boot(bool adsFill) {
