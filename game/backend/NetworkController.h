@@ -1,9 +1,10 @@
 #pragma once
-// The one client of the game's backend. Every request is built here, most of them signed with
-// a salted SHA-256 "hash" header, sent through the engine's HTTP client, and every outcome, good
-// or bad, becomes an answer record handed to the caller's completion: a failed transport, a
-// status other than 200, a body that is no record and a signature that does not verify all
-// arrive as a record whose `success` is false.
+// The one client of the game's backend. Every request is built here from its endpoint's row in
+// protocol/Endpoints.h (its path, and whether it is signed with a salted SHA-256 "hash" header,
+// plain, or carries the administrator key), sent through the engine's HTTP client, and every
+// outcome, good or bad, becomes an answer record handed to the caller's completion: a failed
+// transport, a status other than 200, a body that is no record and a signature that does not
+// verify all arrive as a record whose `success` is false.
 //
 // Each endpoint has one completion slot. A request puts its caller's callback there and the
 // answer goes to whatever the slot holds when it arrives, so of two requests of one kind in
@@ -14,20 +15,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/net/HttpClient.h"
 #include "game/backend/RequestFraming.h"
-#include "protocol/AccountDTO.h"
-#include "protocol/AnalyticsDTO.h"
 #include "protocol/CountryDTO.h"
-#include "protocol/EditorDTO.h"
-#include "protocol/FacebookDTO.h"
-#include "protocol/LeaderboardDTO.h"
-#include "protocol/MatchDTO.h"
-#include "protocol/SupportDTO.h"
-#include "protocol/UnusedEndpointsDTO.h"
+#include "protocol/Endpoints.h"
 
 namespace engine {
 class WebRequest;
@@ -104,17 +100,47 @@ public:
 
 private:
     using Handler = std::function<void(const engine::HttpResponse*)>;
+    template <const auto& Row>
+    using RecordOf = typename std::remove_cvref_t<decltype(Row)>::Request;
 
-    void Send(engine::HttpRequest request, Handler handler);
-    template <class Request>
-    void SendSigned(const char* path, const Request& record, Handler handler, bool sessionCookie = false);
-    template <class Answer>
-    void HandleVerified(Callback<Answer>& slot, const char* breadcrumb, const engine::HttpResponse* response);
-    template <class Answer>
-    void HandleTimed(Callback<Answer>& slot, const char* label, const char* eventName, double sentAt,
-                     const HashStringHelper* verifier, const engine::HttpResponse* response);
+    // What a request leaves in the debug log and among the crash reporter's breadcrumbs.
+    struct Names {
+        const char* sent;      // the log line and the breadcrumb as the request goes out
+        const char* answered;  // the breadcrumb of its answer; for a timed request the start of its line
+        bool logged = true;    // false: the breadcrumb only, nothing in the debug log
+    };
+    enum class Stamp { BeforeSending, AfterSending };
+    // A timed request: its answer's line carries the response time, and a network analytics event
+    // reports the outcome.
+    struct Timing {
+        const char* event;  // the event's request name
+        double* sentAt;     // the clock reading the response time is measured from
+        Stamp stamp;        // when that reading is taken; each timed endpoint has always had its own
+    };
 
-    std::string Url(const std::string& path) const { return ServerUrl + path; }
+    // Every request to the backend: announced, the caller's callback put in its slot, framed and
+    // sent as the endpoint's row says, and its answer read as the row says and handed to whatever
+    // the slot holds then. A slot of `std::function<void(bool)>` is told only whether the status
+    // was 200.
+    template <const auto& Row, class Slot>
+    void Request(RecordOf<Row> record, Slot& slot, Slot onComplete, Names names,
+                 std::optional<Timing> timing = std::nullopt);
+    template <const auto& Row>
+    void Send(RecordOf<Row> record, Handler handler);
+    template <class Record>
+    void SendSigned(std::string_view path, const Record& record, Handler handler, bool sessionCookie);
+    void Transmit(engine::HttpRequest request, Handler handler);
+    template <const auto& Row, class Answer>
+    Answer Read(const engine::HttpResponse* response) const;
+    template <const auto& Row, class Answer>
+    bool Deliver(const Callback<Answer>& slot, const engine::HttpResponse* response) const;
+    template <const auto& Row>
+    bool Deliver(const std::function<void(bool)>& slot, const engine::HttpResponse* response) const;
+    template <const auto& Row, class Slot>
+    void HandleTimed(const Slot& slot, const char* label, const Timing& timing,
+                     const engine::HttpResponse* response);
+
+    std::string Url(std::string_view path) const { return ServerUrl + std::string(path); }
     RequestTimeouts Timeouts() const;
     std::string UserId() const;
     std::string NextSalt();
@@ -135,6 +161,7 @@ private:
     Callback<SetCountryResponseDTO> _onSetCountryComplete;
     Callback<FbConnectResponseDTO> _onFbConnectComplete;
     Callback<GetFriendsResponseDTO> _onGetFriendsComplete;
+    Callback<AckDTO> _onLevelAnalyticsComplete;  // stays empty: the game does not read the answer
     Callback<MatchCompleteResponseDTO> _onMatchCompleteComplete;
     Callback<LastWeekLeaderboardResponseDTO> _onLastWeekLeaderboardComplete;
     std::function<void(bool)> _onSaveEditorLevelRequestComplete;
