@@ -6,11 +6,6 @@
 #include "engine/log/Log.h"
 #include "engine/net/WebRequest.h"
 #include "game/core/ClientSettings.h"
-#include "game/core/ControllerManager.h"
-#include "game/profile/AnalyticsController.h"
-#include "game/profile/ConfigController.h"
-#include "game/profile/RecordStorage.h"
-#include "game/profile/UserController.h"
 #include "platform/net/NetworkReachability.h"
 
 namespace orbit {
@@ -32,11 +27,6 @@ concept HasJwt = requires(Record r) {
 }  // namespace
 
 void NetworkController::Init() {
-    if (ControllerManager* registry = ControllerManager::Instance()) {
-        _userController = registry->UserController;
-        _analyticsController = registry->AnalyticsController;
-        _configController = registry->ConfigController;
-    }
     if (const ClientSettings* settings = GetClientSettings()) {
         if (ServerUrl.empty()) ServerUrl = settings->ServerUrl;
         if (FindCountryUrl.empty()) FindCountryUrl = settings->FindCountryUrl;
@@ -60,21 +50,16 @@ void NetworkController::OnDestroy() {
 // ---- Framing ----
 
 RequestTimeouts NetworkController::Timeouts() const {
-    // Read anew for every request: the remote settings may have changed them.
-    RequestTimeouts timeouts;
-    if (_configController) {
-        timeouts.connectSeconds = _configController->ConnectionTimeout;
-        timeouts.overallSeconds = _configController->Timeout;
-    }
-    return timeouts;
+    return Hooks.timeouts ? Hooks.timeouts() : RequestTimeouts{};
 }
 
 std::string NetworkController::UserId() const {
-    return _userController ? _userController->GetUserId() : std::string();
+    return Hooks.userId ? Hooks.userId() : std::string();
 }
 
 std::string NetworkController::NextSalt() {
-    return SaltSource ? SaltSource() : GetSalt();
+    if (SaltSource) return SaltSource();
+    return Hooks.salt ? Hooks.salt() : std::string();
 }
 
 double NetworkController::Now() const {
@@ -82,7 +67,7 @@ double NetworkController::Now() const {
 }
 
 const HashStringHelper* NetworkController::Hash() const {
-    return GetHashStringHelper();
+    return Hooks.hash ? Hooks.hash() : nullptr;
 }
 
 void NetworkController::Transmit(engine::HttpRequest request, Handler handler) {
@@ -109,7 +94,7 @@ void NetworkController::SendSigned(std::string_view path, const Record& record, 
     const std::string salt = NextSalt();
     engine::HttpRequest request = FrameSignedJsonPost(Url(path), Timeouts(), record, salt, UserId(), *hash);
     if (sessionCookie)
-        request.AddCookie("__session", _userController ? _userController->Token : std::string());
+        request.AddCookie("__session", Hooks.sessionToken ? Hooks.sessionToken() : std::string());
     Transmit(std::move(request), std::move(handler));
 }
 
@@ -184,9 +169,8 @@ void NetworkController::HandleTimed(const Slot& slot, const char* label, const T
     const bool success = Deliver<Row>(slot, response);
 
     const std::string reason = NetworkFailReason(response, success, IsNetworkConnected());
-    if (_analyticsController)
-        _analyticsController->SendNetworkEvent(timing.event, reason.empty(),
-                                               ResponseTimeForEvent(milliseconds), reason);
+    if (Hooks.networkEvent)
+        Hooks.networkEvent(timing.event, reason.empty(), ResponseTimeForEvent(milliseconds), reason);
 }
 
 template <const auto& Row, class Slot>
@@ -222,8 +206,7 @@ void NetworkController::GetLeaderboardRequest(bool isGlobal, std::int32_t start,
     GetLeaderboardRequestDTO record;
     record.min = start;
     record.max = end;
-    if (!isGlobal)
-        record.country = _userController ? _userController->GetCountryCode() : std::string("unknown");
+    if (!isGlobal) record.country = Hooks.countryCode ? Hooks.countryCode() : std::string("unknown");
     Request<endpoints::kGetLeaderboard>(record, _onGetLeaderboardComplete, std::move(onComplete),
                                         {"GetLeaderboardRequest", "GetLeaderboardResponse"});
 }
@@ -344,11 +327,8 @@ void NetworkController::RegisterRequest(Callback<RegisterResponseDTO> onComplete
 void NetworkController::LoginRequest(Callback<LoginResponseDTO> onComplete) {
     LoginRequestDTO record;
     record.id = UserId();
-    if (_userController) {
-        record.password = _userController->GetCurrentUser().Password;
-        record.isFbUser = _userController->GetCurrentUser().IsPasswordNew;
-    }
-    record.version = ConfigController::UpdateVersion;
+    if (Hooks.loginCredentials) Hooks.loginCredentials(record);
+    record.version = Hooks.updateVersion;
     Request<endpoints::kLogin>(record, _onLoginComplete, std::move(onComplete),
                                {"LoginRequest", "Login Response: "},
                                Timing{"login", &_loginSendTime, Stamp::AfterSending});
@@ -366,7 +346,7 @@ void NetworkController::MatchCompleteRequest(const std::vector<MatchResultDTO>& 
                                              Callback<MatchCompleteResponseDTO> onComplete) {
     MatchCompleteRequestDTO record;
     record.result = results;
-    record.version = ConfigController::UpdateVersion;
+    record.version = Hooks.updateVersion;
     Request<endpoints::kMatchComplete>(record, _onMatchCompleteComplete, std::move(onComplete),
                                        {"MatchCompleteRequest", "MatchCompleteResponse"});
 }

@@ -37,9 +37,24 @@ namespace orbit {
 
 using namespace protocol;
 
-class UserController;
-class AnalyticsController;
-class ConfigController;
+// What the backend client reads of the player's profile and settings, and where its network
+// events go. The start-up wires these to the profile's controllers, which themselves call this
+// client; an unset hook reads as no account, the default timeouts and no event.
+struct BackendHooks {
+    std::function<std::string()> userId;        // empty: no account yet
+    std::function<std::string()> sessionToken;  // the "__session" cookie's value
+    std::function<std::string()> countryCode;   // the country board's code, "unknown" without one
+    // Puts the stored password, and whether the account came from Facebook, into the login record.
+    std::function<void(LoginRequestDTO&)> loginCredentials;
+    // Read anew for every request: the remote settings may have changed them.
+    std::function<RequestTimeouts()> timeouts;
+    std::function<void(const std::string& requestName, bool success, std::int32_t responseTime,
+                       const std::string& failReason)>
+        networkEvent;
+    std::function<const HashStringHelper*()> hash;  // the build's hash constants; null: unusable
+    std::function<std::string()> salt;              // a fresh request salt
+    std::int32_t updateVersion = 0;                 // the client version the backend is told
+};
 
 class NetworkController : public engine::Component {
 public:
@@ -52,10 +67,12 @@ public:
     std::string AdminKey;        // checked by the backend on its administrator paths; never logged
     // The native services' reachability service; Init starts the interface watcher when unset.
     std::shared_ptr<platform::NetworkReachability> Reachability;
-    // Where request salts come from; the engine's random generator when unset.
+    // Where request salts come from; the hooks' salt when unset.
     std::function<std::string()> SaltSource;
+    // Set by the start-up before Init.
+    BackendHooks Hooks;
 
-    // Called once by the start-up before any request: the controller copies and reachability.
+    // Called once by the start-up before any request: the build settings and reachability.
     void Init();
     bool IsNetworkConnected();
 
@@ -148,10 +165,6 @@ private:
     const HashStringHelper* Hash() const;
     engine::Routine WaitForSupportAnswer(std::shared_ptr<engine::WebRequest> request,
                                          std::function<void(bool, const std::string&)> onComplete);
-
-    orbit::UserController* _userController = nullptr;
-    orbit::AnalyticsController* _analyticsController = nullptr;
-    orbit::ConfigController* _configController = nullptr;
 
     Callback<RegisterResponseDTO> _onRegisterComplete;
     Callback<LoginResponseDTO> _onLoginComplete;
