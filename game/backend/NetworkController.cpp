@@ -18,7 +18,8 @@ void Announce(const char* logText, const char* breadcrumb) {
     engine::Breadcrumbs::Leave(breadcrumb);
 }
 
-// A signed record without a token of its own: the backend finds the caller by the session cookie.
+// Whether a signed record carries the caller's token; the backend finds the caller of one that
+// does not by its session cookie, so that request carries the cookie.
 template <class Record>
 concept HasJwt = requires(Record r) {
     r.jwt;
