@@ -14,6 +14,7 @@
 #include "game/gameplay/TutorialController.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/ConfigController.h"
+#include "game/profile/RecordStorage.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"
@@ -31,6 +32,31 @@ namespace orbit {
 
 namespace {
 
+// The backend client's view of the player's profile: the profile's controllers call the client,
+// so the client reads them through these hooks instead of including them.
+BackendHooks ProfileHooks(const ControllerManager& registry) {
+    UserController* users = registry.UserController;
+    ConfigController* config = registry.ConfigController;
+    AnalyticsController* analytics = registry.AnalyticsController;
+    BackendHooks hooks;
+    hooks.userId = [users] { return users->GetUserId(); };
+    hooks.sessionToken = [users] { return users->Token; };
+    hooks.countryCode = [users] { return users->GetCountryCode(); };
+    hooks.loginCredentials = [users](LoginRequestDTO& login) {
+        login.password = users->GetCurrentUser().Password;
+        login.isFbUser = users->GetCurrentUser().IsPasswordNew;
+    };
+    hooks.timeouts = [config] { return RequestTimeouts{config->ConnectionTimeout, config->Timeout}; };
+    hooks.networkEvent = [analytics](const std::string& requestName, bool success, std::int32_t responseTime,
+                                     const std::string& failReason) {
+        analytics->SendNetworkEvent(requestName, success, responseTime, failReason);
+    };
+    hooks.hash = &GetHashStringHelper;
+    hooks.salt = &GetSalt;
+    hooks.updateVersion = ConfigController::UpdateVersion;
+    return hooks;
+}
+
 // The registry object is wired while inactive, so every controller's Awake sees its fields set.
 void BuildRegistry(engine::Engine& e) {
     engine::GameObject* go = e.CreateGameObject("ControllerManager");
@@ -43,6 +69,7 @@ void BuildRegistry(engine::Engine& e) {
     registry->NetworkController = go->AddComponent<orbit::NetworkController>();
     registry->SyncController = go->AddComponent<orbit::SyncController>();
     registry->ConfigController = go->AddComponent<orbit::ConfigController>();
+    registry->NetworkController->Hooks = ProfileHooks(*registry);
     registry->InitConfiguration = [config = registry->ConfigController] { config->Init(); };
     registry->SceneLoadingController = go->AddComponent<orbit::SceneLoadingController>();
     registry->PopupController = go->AddComponent<orbit::PopupController>();

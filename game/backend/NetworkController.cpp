@@ -6,11 +6,6 @@
 #include "engine/log/Log.h"
 #include "engine/net/WebRequest.h"
 #include "game/core/ClientSettings.h"
-#include "game/core/ControllerManager.h"
-#include "game/profile/AnalyticsController.h"
-#include "game/profile/ConfigController.h"
-#include "game/profile/RecordStorage.h"
-#include "game/profile/UserController.h"
 #include "platform/net/NetworkReachability.h"
 
 namespace orbit {
@@ -23,21 +18,16 @@ void Announce(const char* logText, const char* breadcrumb) {
     engine::Breadcrumbs::Leave(breadcrumb);
 }
 
-// The slot's callback at the moment the answer arrives; a copy, since the callback may send a
-// request of the same kind and so replace what the slot holds while it runs.
-template <class Answer>
-void Deliver(const NetworkController::Callback<Answer>& slot, const Answer& answer) {
-    if (auto callback = slot) callback(answer);
-}
+// Whether a signed record carries the caller's token; the backend finds the caller of one that
+// does not by its session cookie, so that request carries the cookie.
+template <class Record>
+concept HasJwt = requires(Record r) {
+    r.jwt;
+};
 
 }  // namespace
 
 void NetworkController::Init() {
-    if (ControllerManager* registry = ControllerManager::Instance()) {
-        _userController = registry->UserController;
-        _analyticsController = registry->AnalyticsController;
-        _configController = registry->ConfigController;
-    }
     if (const ClientSettings* settings = GetClientSettings()) {
         if (ServerUrl.empty()) ServerUrl = settings->ServerUrl;
         if (FindCountryUrl.empty()) FindCountryUrl = settings->FindCountryUrl;
@@ -61,21 +51,16 @@ void NetworkController::OnDestroy() {
 // ---- Framing ----
 
 RequestTimeouts NetworkController::Timeouts() const {
-    // Read anew for every request: the remote settings may have changed them.
-    RequestTimeouts timeouts;
-    if (_configController) {
-        timeouts.connectSeconds = _configController->ConnectionTimeout;
-        timeouts.overallSeconds = _configController->Timeout;
-    }
-    return timeouts;
+    return Hooks.timeouts ? Hooks.timeouts() : RequestTimeouts{};
 }
 
 std::string NetworkController::UserId() const {
-    return _userController ? _userController->GetUserId() : std::string();
+    return Hooks.userId ? Hooks.userId() : std::string();
 }
 
 std::string NetworkController::NextSalt() {
-    return SaltSource ? SaltSource() : GetSalt();
+    if (SaltSource) return SaltSource();
+    return Hooks.salt ? Hooks.salt() : std::string();
 }
 
 double NetworkController::Now() const {
@@ -83,10 +68,10 @@ double NetworkController::Now() const {
 }
 
 const HashStringHelper* NetworkController::Hash() const {
-    return GetHashStringHelper();
+    return Hooks.hash ? Hooks.hash() : nullptr;
 }
 
-void NetworkController::Send(engine::HttpRequest request, Handler handler) {
+void NetworkController::Transmit(engine::HttpRequest request, Handler handler) {
     auto& http = gameObject()->engine().Extension<engine::HttpClient>();
     auto id = std::make_shared<engine::HttpClient::RequestId>(0);
     *id = http.Send(std::move(request), [this, id, handler = std::move(handler)](
@@ -97,139 +82,180 @@ void NetworkController::Send(engine::HttpRequest request, Handler handler) {
     _inFlight.insert(*id);
 }
 
-template <class Request>
-void NetworkController::SendSigned(const char* path, const Request& record, Handler handler,
+template <class Record>
+void NetworkController::SendSigned(std::string_view path, const Record& record, Handler handler,
                                    bool sessionCookie) {
     const HashStringHelper* hash = Hash();
     if (!hash) {
         // Without the build's hash constants no request can be signed: it fails like a lost one.
         engine::Log::Error(std::string(path) + " not sent: the client settings are unusable");
-        Send(engine::HttpRequest{}, std::move(handler));
+        Transmit(engine::HttpRequest{}, std::move(handler));
         return;
     }
     const std::string salt = NextSalt();
     engine::HttpRequest request = FrameSignedJsonPost(Url(path), Timeouts(), record, salt, UserId(), *hash);
     if (sessionCookie)
-        request.AddCookie("__session", _userController ? _userController->Token : std::string());
-    Send(std::move(request), std::move(handler));
+        request.AddCookie("__session", Hooks.sessionToken ? Hooks.sessionToken() : std::string());
+    Transmit(std::move(request), std::move(handler));
 }
 
-template <class Answer>
-void NetworkController::HandleVerified(Callback<Answer>& slot, const char* breadcrumb,
-                                       const engine::HttpResponse* response) {
-    engine::Breadcrumbs::Leave(breadcrumb);
-    Deliver(slot, ReadAnswer<Answer>(response, Hash(), UserId()));
+template <const auto& Row>
+void NetworkController::Send(RecordOf<Row> record, Handler handler) {
+    constexpr Framing framing = Row.row.framing;
+    if constexpr (framing == Framing::Signed) {
+        SendSigned(Row.path(), record, std::move(handler), /*sessionCookie=*/!HasJwt<RecordOf<Row>>);
+    } else if constexpr (framing == Framing::SignedAnswer) {
+        static_assert(std::is_same_v<RecordOf<Row>, NoBody>, "a registration-style request has no body");
+        Transmit(FrameEmptyPost(Url(Row.path()), Timeouts()), std::move(handler));
+    } else {
+        if constexpr (framing == Framing::Admin) {
+            static_assert(std::is_base_of_v<AdminRequestBaseDTO, RecordOf<Row>>,
+                          "an administrator request carries the key");
+            record.key = AdminKey;
+        }
+        Transmit(FrameJsonPost(Url(Row.path()), Timeouts(), engine::json::ToJson(record)),
+                 std::move(handler));
+    }
 }
 
-template <class Answer>
-void NetworkController::HandleTimed(Callback<Answer>& slot, const char* label, const char* eventName,
-                                    double sentAt, const HashStringHelper* verifier,
+template <const auto& Row, class Answer>
+Answer NetworkController::Read(const engine::HttpResponse* response) const {
+    static_assert(std::is_same_v<Answer, typename std::remove_cvref_t<decltype(Row)>::Answer>,
+                  "the caller's answer is the one its row says");
+    constexpr Framing framing = Row.row.framing;
+    if constexpr (framing == Framing::Signed) {
+        return ReadAnswer<Answer>(response, Hash(), UserId());
+    } else if constexpr (framing == Framing::Admin) {
+        // The answer carries no signature and its flag is not the backend's to set: a 200 whose
+        // body reads as the record is the success.
+        Answer answer;
+        if (response && response->statusCode == 200) {
+            if (auto parsed = engine::json::FromJson<Answer>(response->body)) {
+                answer = std::move(parsed.value());
+                answer.success = true;
+            }
+        }
+        return answer;
+    } else {
+        // A plain answer, and the registration's, whose signature the game has never checked.
+        return ReadAnswer<Answer>(response, nullptr, UserId());
+    }
+}
+
+// The slot's callback at the moment the answer arrives; a copy, since the callback may send a
+// request of the same kind and so replace what the slot holds while it runs.
+template <const auto& Row, class Answer>
+bool NetworkController::Deliver(const Callback<Answer>& slot, const engine::HttpResponse* response) const {
+    const Answer answer = Read<Row, Answer>(response);
+    if (auto callback = slot) callback(answer);
+    return answer.success;
+}
+
+template <const auto& Row>
+bool NetworkController::Deliver(const std::function<void(bool)>& slot,
+                                const engine::HttpResponse* response) const {
+    const bool success = response && response->statusCode == 200;
+    if (auto callback = slot) callback(success);
+    return success;
+}
+
+template <const auto& Row, class Slot>
+void NetworkController::HandleTimed(const Slot& slot, const char* label, const Timing& timing,
                                     const engine::HttpResponse* response) {
-    const float milliseconds = ResponseTimeMilliseconds(Now(), sentAt);
+    const float milliseconds = ResponseTimeMilliseconds(Now(), *timing.sentAt);
     const std::string line = std::string(label) + FormatMilliseconds(milliseconds);
     engine::Log::Info(line);
     engine::Breadcrumbs::Leave(line);
 
-    const Answer answer = ReadAnswer<Answer>(response, verifier, UserId());
-    Deliver(slot, answer);
+    const bool success = Deliver<Row>(slot, response);
 
-    const std::string reason = NetworkFailReason(response, answer.success, IsNetworkConnected());
-    if (_analyticsController)
-        _analyticsController->SendNetworkEvent(eventName, reason.empty(), ResponseTimeForEvent(milliseconds),
-                                               reason);
+    const std::string reason = NetworkFailReason(response, success, IsNetworkConnected());
+    if (Hooks.networkEvent)
+        Hooks.networkEvent(timing.event, reason.empty(), ResponseTimeForEvent(milliseconds), reason);
+}
+
+template <const auto& Row, class Slot>
+void NetworkController::Request(RecordOf<Row> record, Slot& slot, Slot onComplete, Names names,
+                                std::optional<Timing> timing) {
+    Announce(names.logged ? names.sent : nullptr, names.sent);
+    slot = std::move(onComplete);
+    if (timing && timing->stamp == Stamp::BeforeSending) *timing->sentAt = Now();
+    Send<Row>(std::move(record), [this, &slot, names, timing](const engine::HttpResponse* response) {
+        if (timing) {
+            HandleTimed<Row>(slot, names.answered, *timing, response);
+        } else {
+            engine::Breadcrumbs::Leave(names.answered);
+            Deliver<Row>(slot, response);
+        }
+    });
+    if (timing && timing->stamp == Stamp::AfterSending) *timing->sentAt = Now();
 }
 
 // ---- Endpoints of the game ----
 
 void NetworkController::GetMainPageRequest(Callback<GetMainPageResponseDTO> onComplete,
                                            const std::string& customCountry) {
-    Announce("GetMainPageRequest", "GetMainPageRequest");
-    _onGetMainPageComplete = std::move(onComplete);
     GetMainPageRequestDTO record;
     record.country = customCountry;
-    SendSigned("getMainPage", record, [this](const engine::HttpResponse* response) {
-        HandleTimed(_onGetMainPageComplete, "GetMainPage Response: ", "mainPage", _mainPageSendTime, Hash(),
-                    response);
-    });
-    _mainPageSendTime = Now();  // just after sending
+    Request<endpoints::kGetMainPage>(record, _onGetMainPageComplete, std::move(onComplete),
+                                     {"GetMainPageRequest", "GetMainPage Response: "},
+                                     Timing{"mainPage", &_mainPageSendTime, Stamp::AfterSending});
 }
 
 void NetworkController::GetLeaderboardRequest(bool isGlobal, std::int32_t start, std::int32_t end,
                                               Callback<GetLeaderboardResponseDTO> onComplete) {
-    Announce("GetLeaderboardRequest", "GetLeaderboardRequest");
-    _onGetLeaderboardComplete = std::move(onComplete);
     GetLeaderboardRequestDTO record;
     record.min = start;
     record.max = end;
-    if (!isGlobal)
-        record.country = _userController ? _userController->GetCountryCode() : std::string("unknown");
-    SendSigned("getLeaderboard", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onGetLeaderboardComplete, "GetLeaderboardResponse", response);
-    });
+    if (!isGlobal) record.country = Hooks.countryCode ? Hooks.countryCode() : std::string("unknown");
+    Request<endpoints::kGetLeaderboard>(record, _onGetLeaderboardComplete, std::move(onComplete),
+                                        {"GetLeaderboardRequest", "GetLeaderboardResponse"});
 }
 
 void NetworkController::SetNicknameRequest(const std::string& nickname,
                                            Callback<SetNicknameResponseDTO> onComplete) {
-    Announce("SetNicknameRequest", "SetNicknameRequest");
-    _onSetNicknameComplete = std::move(onComplete);
     SetNicknameRequestDTO record;
     record.nickname = nickname;
-    SendSigned("setNickname", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onSetNicknameComplete, "SetNicknameResponse", response);
-    });
+    Request<endpoints::kSetNickname>(record, _onSetNicknameComplete, std::move(onComplete),
+                                     {"SetNicknameRequest", "SetNicknameResponse"});
 }
 
 void NetworkController::FbConnectRequest(const std::string& fbId, const std::string& accessToken,
                                          Callback<FbConnectResponseDTO> onComplete) {
-    Announce("FbConnect", "FbConnect");
-    _onFbConnectComplete = std::move(onComplete);
     FbConnectRequestDTO record;
     record.fbId = fbId;
     record.accessToken = accessToken;
-    SendSigned("fbConnect", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onFbConnectComplete, "FbConnectResponse", response);
-    });
+    Request<endpoints::kFbConnect>(record, _onFbConnectComplete, std::move(onComplete),
+                                   {"FbConnect", "FbConnectResponse"});
 }
 
 void NetworkController::GetFriendsRequest(const std::vector<std::string>& fbIds,
                                           Callback<GetFriendsResponseDTO> onComplete) {
-    Announce("GetFriends", "GetFriends");
-    _onGetFriendsComplete = std::move(onComplete);
     GetFriendsRequestDTO record;
     record.friendFbIds = fbIds;
-    SendSigned("getFriends", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onGetFriendsComplete, "GetFriendsResponse", response);
-    });
+    Request<endpoints::kGetFriends>(record, _onGetFriendsComplete, std::move(onComplete),
+                                    {"GetFriends", "GetFriendsResponse"});
 }
 
 void NetworkController::LevelAnalyticsRequest(std::int32_t levelId, std::int32_t levelVersion,
                                               bool isLevelSuccess) {
-    Announce(nullptr, "LevelAnalyticsRequest");
     LevelAnalyticsDTO record;
     record.levelId = levelId;
     record.levelVersion = levelVersion;
     record.isLevelSuccess = isLevelSuccess;
-    SendSigned(
-        "app/levelAnalytics", record,
-        [](const engine::HttpResponse*) { engine::Breadcrumbs::Leave("LevelAnalyticsResponse"); },
-        /*sessionCookie=*/true);
+    Request<endpoints::kLevelAnalytics>(
+        record, _onLevelAnalyticsComplete, {},
+        {"LevelAnalyticsRequest", "LevelAnalyticsResponse", /*logged=*/false});
 }
 
 void NetworkController::SaveEditorLevelRequest(const std::string& username,
                                                const std::vector<LevelEditorSaveDTO>& levelData,
                                                std::function<void(bool)> onComplete) {
-    Announce("SaveEditorLevelRequest", "SaveEditorLevelRequest");
-    _onSaveEditorLevelRequestComplete = std::move(onComplete);
     SaveEditorLevelRequestDTO record;
-    record.key = AdminKey;
     record.username = username;
     record.data = levelData;
-    Send(FrameJsonPost(Url("adminPanel/saveEditorLevels"), Timeouts(), engine::json::ToJson(record)),
-         [this](const engine::HttpResponse* response) {
-             engine::Breadcrumbs::Leave("SaveEditorLevelResponse");
-             if (auto callback = _onSaveEditorLevelRequestComplete)
-                 callback(response && response->statusCode == 200);
-         });
+    Request<endpoints::kSaveEditorLevels>(record, _onSaveEditorLevelRequestComplete, std::move(onComplete),
+                                          {"SaveEditorLevelRequest", "SaveEditorLevelResponse"});
 }
 
 void NetworkController::SendSupport(const std::string& email, const std::string& content) {
@@ -242,9 +268,10 @@ void NetworkController::SendSupport(const std::string& email, const std::string&
     ticket.email = email;
     ticket.content = content;
     // ServerUrl ends with "/", so the address has two slashes before "base", as the backend expects.
-    auto request = engine::WebRequest::Post(gameObject()->engine().Extension<engine::HttpClient>(),
-                                            ServerUrl + "/base/supportTicket", engine::json::ToJson(ticket),
-                                            {{"Content-Type", "application/json"}});
+    auto request =
+        engine::WebRequest::Post(gameObject()->engine().Extension<engine::HttpClient>(),
+                                 ServerUrl + "/" + std::string(endpoints::kSupportTicket.path()),
+                                 engine::json::ToJson(ticket), {{"Content-Type", "application/json"}});
     StartRoutine(WaitForSupportAnswer(std::move(request), [](bool success, const std::string& text) {
         engine::Log::Info((success ? "Success Support Request: " : "Error Support Request: ") + text);
     }));
@@ -276,7 +303,8 @@ void NetworkController::FindCountryCode(Callback<FindCountryResponseDTO> onCompl
         return;
     }
     _onFindCountryComplete = std::move(onComplete);
-    Send(FrameEmptyPost(FindCountryUrl, Timeouts()), [this](const engine::HttpResponse* response) {
+    // Not the backend: the lookup service has an address of its own.
+    Transmit(FrameEmptyPost(FindCountryUrl, Timeouts()), [this](const engine::HttpResponse* response) {
         FindCountryResponseDTO answer;
         if (response && response->statusCode == 200) {
             auto parsed = engine::json::FromJson<FindCountryResponseDTO>(response->body);
@@ -285,133 +313,84 @@ void NetworkController::FindCountryCode(Callback<FindCountryResponseDTO> onCompl
                 if (!_findCountryResponseDTO) _findCountryResponseDTO = answer;
             }
         }
-        Deliver(_onFindCountryComplete, answer);
+        if (auto callback = _onFindCountryComplete) callback(answer);
     });
 }
 
 // ---- Endpoints of the protocol that no flow of the game calls ----
 
 void NetworkController::RegisterRequest(Callback<RegisterResponseDTO> onComplete) {
-    Announce("RegisterRequest", "RegisterRequest");
-    _onRegisterComplete = std::move(onComplete);
-    _registerSendTime = Now();  // just before sending
-    Send(FrameEmptyPost(Url("register"), Timeouts()), [this](const engine::HttpResponse* response) {
-        HandleTimed(_onRegisterComplete, "Register Response: ", "register", _registerSendTime, nullptr,
-                    response);
-    });
+    Request<endpoints::kRegister>({}, _onRegisterComplete, std::move(onComplete),
+                                  {"RegisterRequest", "Register Response: "},
+                                  Timing{"register", &_registerSendTime, Stamp::BeforeSending});
 }
 
 void NetworkController::LoginRequest(Callback<LoginResponseDTO> onComplete) {
-    Announce("LoginRequest", "LoginRequest");
-    _onLoginComplete = std::move(onComplete);
     LoginRequestDTO record;
     record.id = UserId();
-    if (_userController) {
-        record.password = _userController->GetCurrentUser().Password;
-        record.isFbUser = _userController->GetCurrentUser().IsPasswordNew;
-    }
-    record.version = ConfigController::UpdateVersion;
-    Send(FrameJsonPost(Url("login"), Timeouts(), engine::json::ToJson(record)),
-         [this](const engine::HttpResponse* response) {
-             HandleTimed(_onLoginComplete, "Login Response: ", "login", _loginSendTime, nullptr, response);
-         });
-    _loginSendTime = Now();  // just after sending
+    if (Hooks.loginCredentials) Hooks.loginCredentials(record);
+    record.version = Hooks.updateVersion;
+    Request<endpoints::kLogin>(record, _onLoginComplete, std::move(onComplete),
+                               {"LoginRequest", "Login Response: "},
+                               Timing{"login", &_loginSendTime, Stamp::AfterSending});
 }
 
 void NetworkController::SetCountryRequest(const std::string& countryCode,
                                           Callback<SetCountryResponseDTO> onComplete) {
-    Announce("SetCountryRequest", "SetCountryRequest");
-    _onSetCountryComplete = std::move(onComplete);
     SetCountryRequestDTO record;
     record.country = countryCode;
-    SendSigned("setCountry", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onSetCountryComplete, "SetCountryResponse", response);
-    });
+    Request<endpoints::kSetCountry>(record, _onSetCountryComplete, std::move(onComplete),
+                                    {"SetCountryRequest", "SetCountryResponse"});
 }
 
 void NetworkController::MatchCompleteRequest(const std::vector<MatchResultDTO>& results,
                                              Callback<MatchCompleteResponseDTO> onComplete) {
-    Announce("MatchCompleteRequest", "MatchCompleteRequest");
-    _onMatchCompleteComplete = std::move(onComplete);
     MatchCompleteRequestDTO record;
     record.result = results;
-    record.version = ConfigController::UpdateVersion;
-    SendSigned("matchComplete", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onMatchCompleteComplete, "MatchCompleteResponse", response);
-    });
+    record.version = Hooks.updateVersion;
+    Request<endpoints::kMatchComplete>(record, _onMatchCompleteComplete, std::move(onComplete),
+                                       {"MatchCompleteRequest", "MatchCompleteResponse"});
 }
 
 void NetworkController::LastWeekLeaderboardRequest(Callback<LastWeekLeaderboardResponseDTO> onComplete) {
-    Announce("LastWeekLeaderboardRequest", "LastWeekLeaderboardRequest");
-    _onLastWeekLeaderboardComplete = std::move(onComplete);
-    SendSigned("getLastWeekLeaderboard", TokenDTO{}, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onLastWeekLeaderboardComplete, "LastWeekLeaderboardResponse", response);
-    });
+    Request<endpoints::kGetLastWeekLeaderboard>(
+        {}, _onLastWeekLeaderboardComplete, std::move(onComplete),
+        {"LastWeekLeaderboardRequest", "LastWeekLeaderboardResponse"});
 }
 
 void NetworkController::GetEditorLevelRequest(const std::string& username,
                                               Callback<GetEditorLevelResponseDTO> onComplete) {
-    Announce("GetEditorLevelRequest", "GetEditorLevelRequest");
-    _onGetEditorLevelComplete = std::move(onComplete);
     SaveEditorLevelRequestDTO record;
-    record.key = AdminKey;
     record.username = username;
-    Send(FrameJsonPost(Url("adminPanel/getEditorLevels"), Timeouts(), engine::json::ToJson(record)),
-         [this](const engine::HttpResponse* response) {
-             engine::Breadcrumbs::Leave("GetEditorLevelResponse");
-             // The answer carries no signature and its flag is not the backend's to set: a 200 whose
-             // body reads as the record is the success.
-             GetEditorLevelResponseDTO answer;
-             if (response && response->statusCode == 200) {
-                 if (auto parsed = engine::json::FromJson<GetEditorLevelResponseDTO>(response->body)) {
-                     answer = std::move(parsed.value());
-                     answer.success = true;
-                 }
-             }
-             Deliver(_onGetEditorLevelComplete, answer);
-         });
+    Request<endpoints::kGetEditorLevels>(record, _onGetEditorLevelComplete, std::move(onComplete),
+                                         {"GetEditorLevelRequest", "GetEditorLevelResponse"});
 }
 
 void NetworkController::FindOpponentRequest(Callback<BackendResultDTO> onComplete) {
-    Announce("FindOpponentRequest", "FindOpponentRequest");
-    _onFindOpponentComplete = std::move(onComplete);
-    SendSigned("findOpponent", TokenDTO{}, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onFindOpponentComplete, "FindOpponentResponse", response);
-    });
+    Request<endpoints::kFindOpponent>({}, _onFindOpponentComplete, std::move(onComplete),
+                                      {"FindOpponentRequest", "FindOpponentResponse"});
 }
 
 void NetworkController::BuyCarRequest(std::int32_t carId, Callback<BackendResultDTO> onComplete) {
-    Announce("BuyCarRequest", "BuyCarRequest");
-    _onBuyCarComplete = std::move(onComplete);
     BuyCarRequestDTO record;
     record.carId = carId;
-    SendSigned("buyCar", record, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onBuyCarComplete, "BuyCarResponse", response);
-    });
+    Request<endpoints::kBuyCar>(record, _onBuyCarComplete, std::move(onComplete),
+                                {"BuyCarRequest", "BuyCarResponse"});
 }
 
 void NetworkController::ClaimFreeGiftRequest(Callback<BackendResultDTO> onComplete) {
-    Announce("ClaimFreeGiftRequest", "ClaimFreeGiftRequest");
-    _onClaimFreeGiftComplete = std::move(onComplete);
-    SendSigned("claimFreeGift", TokenDTO{}, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onClaimFreeGiftComplete, "ClaimFreeGiftResponse", response);
-    });
+    Request<endpoints::kClaimFreeGift>({}, _onClaimFreeGiftComplete, std::move(onComplete),
+                                       {"ClaimFreeGiftRequest", "ClaimFreeGiftResponse"});
 }
 
 void NetworkController::ClaimCrownGiftRequest(Callback<BackendResultDTO> onComplete) {
-    Announce("ClaimCrownGiftRequest", "ClaimCrownGiftRequest");
-    _onClaimCrownGiftComplete = std::move(onComplete);
-    SendSigned("claimCrownGift", TokenDTO{}, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onClaimCrownGiftComplete, "ClaimCrownGiftResponse", response);
-    });
+    Request<endpoints::kClaimCrownGift>({}, _onClaimCrownGiftComplete, std::move(onComplete),
+                                        {"ClaimCrownGiftRequest", "ClaimCrownGiftResponse"});
 }
 
 void NetworkController::ExitGameEventRequest(Callback<BackendResultDTO> onComplete) {
-    Announce("ExitGameEventRequest", "ExitGameEventRequest");
-    _onExitGameEventComplete = std::move(onComplete);
-    SendSigned("exitGameEvent", TokenDTO{}, [this](const engine::HttpResponse* response) {
-        HandleVerified(_onExitGameEventComplete, "ExitGameEventResponse", response);
-    });
+    Request<endpoints::kExitGameEvent>({}, _onExitGameEventComplete, std::move(onComplete),
+                                       {"ExitGameEventRequest", "ExitGameEventResponse"});
 }
 
 }  // namespace orbit
