@@ -14,14 +14,16 @@ std::string Quoted(const std::string& text) {
 }
 
 template <class T>
-CLI::Option* AddBoundedNumber(CLI::App& app, const std::string& name, T* into, std::int64_t min, std::int64_t max,
-                              const std::string& description) {
-    const std::string rule = "takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+CLI::Option* AddBoundedNumber(CLI::App& app, const std::string& name, T* into, std::int64_t min,
+                              std::int64_t max, const std::string& description) {
+    const std::string rule =
+        "takes a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     auto* option = app.add_option_function<std::string>(
         name,
         [into, name, min, max, rule](const std::string& text) {
             std::int64_t value = 0;
-            if (!ParseWholeNumber(text, min, max, &value)) throw CLI::ValidationError(name, rule + ", not " + Quoted(text));
+            if (!ParseWholeNumber(text, min, max, &value))
+                throw CLI::ValidationError(name, rule + ", not " + Quoted(text));
             *into = static_cast<T>(value);
         },
         description);
@@ -39,13 +41,13 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     std::string error;
     switch (Parse(args, &error)) {
-    case Outcome::Run:
-        return std::nullopt;
-    case Outcome::Help:
-        std::cout << Help() << std::flush;
-        return 0;
-    case Outcome::Bad:
-        break;
+        case Outcome::Run:
+            return std::nullopt;
+        case Outcome::Help:
+            std::cout << Help() << std::flush;
+            return 0;
+        case Outcome::Bad:
+            break;
     }
     std::cerr << name() << ": " << error << "\nRun with --help for more information.\n";
     return kBadCommandLine;
@@ -93,13 +95,13 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::uint32_
     return AddBoundedNumber(app, name, into, min, max, description);
 }
 
-CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::optional<int>* into, int min, int max,
-                            const std::string& description) {
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::optional<int>* into, int min,
+                            int max, const std::string& description) {
     return AddBoundedNumber(app, name, into, min, max, description);
 }
 
-CLI::Option* AddSize(CLI::App& app, const std::string& name, int* width, int* height, int minSide, int maxSide,
-                     const std::string& description) {
+CLI::Option* AddSize(CLI::App& app, const std::string& name, int* width, int* height, int minSide,
+                     int maxSide, const std::string& description) {
     const std::string rule = "takes WIDTHxHEIGHT, e.g. 540x960 (" + std::to_string(minSide) + " to " +
                              std::to_string(maxSide) + " pixels a side)";
     auto* option = app.add_option_function<std::string>(
@@ -125,10 +127,13 @@ CLI::Option* AddLevelRange(CLI::App& app, const std::string& name, int* first, i
         [=](const std::string& text) {
             const auto dash = text.find('-');
             std::int64_t a = 0, b = 0;
-            const bool ok = ParseWholeNumber(text.substr(0, dash), 1, kHighest, &a) &&
-                            (dash == std::string::npos ? (b = a, true)
-                                                       : ParseWholeNumber(text.substr(dash + 1), a, kHighest, &b));
-            if (!ok) throw CLI::ValidationError(name, "takes A-B with 1 <= A <= B, or one level A, not " + Quoted(text));
+            const bool ok =
+                ParseWholeNumber(text.substr(0, dash), 1, kHighest, &a) &&
+                (dash == std::string::npos ? (b = a, true)
+                                           : ParseWholeNumber(text.substr(dash + 1), a, kHighest, &b));
+            if (!ok)
+                throw CLI::ValidationError(name,
+                                           "takes A-B with 1 <= A <= B, or one level A, not " + Quoted(text));
             *first = static_cast<int>(a);
             *last = static_cast<int>(b);
         },

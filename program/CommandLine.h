@@ -63,12 +63,12 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, int* into, i
 CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::uint32_t* into, std::uint32_t min,
                             std::uint32_t max, const std::string& description);
 // Optional numbers stay empty unless the option is given.
-CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::optional<int>* into, int min, int max,
-                            const std::string& description);
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, std::optional<int>* into, int min,
+                            int max, const std::string& description);
 
 // WIDTHxHEIGHT in pixels, each side from minSide to maxSide.
-CLI::Option* AddSize(CLI::App& app, const std::string& name, int* width, int* height, int minSide, int maxSide,
-                     const std::string& description);
+CLI::Option* AddSize(CLI::App& app, const std::string& name, int* width, int* height, int minSide,
+                     int maxSide, const std::string& description);
 
 // A-B (first to last level, 1 <= A <= B) or A alone for one level.
 CLI::Option* AddLevelRange(CLI::App& app, const std::string& name, int* first, int* last,

@@ -22,9 +22,11 @@ std::unique_ptr<program::CommandLine> ServerCommandLine(CommandLineOptions* out)
            "--config", [out](const std::string& path) { out->configPath = path; },
            "settings file (default: config/server.json when it exists)")
         ->type_name("FILE");
-    app.add_option("--listen", out->listen, "address to listen on (default from the settings)")->type_name("ADDRESS");
+    app.add_option("--listen", out->listen, "address to listen on (default from the settings)")
+        ->type_name("ADDRESS");
     program::AddWholeNumber(app, "--port", &out->port, 0, 65535, "port to listen on; 0 picks a free one");
-    app.add_option("--database", out->database, "sqlite:FILE or a PostgreSQL connection text")->type_name("URL");
+    app.add_option("--database", out->database, "sqlite:FILE or a PostgreSQL connection text")
+        ->type_name("URL");
     app.add_option("--identity-sandbox", out->identitySandbox, "the identity sandbox's file of test users")
         ->type_name("FILE");
 

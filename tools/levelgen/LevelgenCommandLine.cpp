@@ -8,7 +8,8 @@ std::unique_ptr<program::CommandLine> LevelgenCommandLine(RunOptions* out) {
     auto cli = std::make_unique<program::CommandLine>(
         "levelgen", "Writes the shipped level records, Level-1.json to Level-150.json, deterministically.");
     CLI::App& app = cli->app();
-    app.add_option("--out", out->out, "folder to write the records to (default resources/Levels)")->type_name("DIR");
+    app.add_option("--out", out->out, "folder to write the records to (default resources/Levels)")
+        ->type_name("DIR");
     program::AddWholeNumber(app, "--seed", &out->seed, 0, std::numeric_limits<std::uint32_t>::max(),
                             "the design's seed (default 20261222)");
     program::AddLevelRange(app, "--levels", &out->first, &out->last, "the levels to write (default 1-150)");
