@@ -30,6 +30,13 @@ CLI::Option* AddBoundedNumber(CLI::App& app, const std::string& name, T* into, s
     return option->type_name("N");
 }
 
+bool HelpAsked(const CLI::App& app) {
+    if (const CLI::Option* help = app.get_help_ptr(); help && help->count() > 0) return true;
+    for (const CLI::App* sub : app.get_subcommands())
+        if (HelpAsked(*sub)) return true;
+    return false;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(const std::string& name, const std::string& description) : app_(description, name) {
@@ -59,7 +66,9 @@ CommandLine::Outcome CommandLine::Parse(const std::vector<std::string>& args, st
     try {
         app_.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return Outcome::Help;
+        // --help wins over a faulty value elsewhere on the line: the reader wants the options.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success) || HelpAsked(app_))
+            return Outcome::Help;
         if (error) *error = e.what();
         return Outcome::Bad;
     }

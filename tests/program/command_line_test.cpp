@@ -105,12 +105,18 @@ TEST(CommandLine, RefusesMalformedValuesNamingTheOption) {
     }
 }
 
-TEST(CommandLine, HelpListsEveryOption) {
+TEST(CommandLine, HelpListsEveryOptionAndWinsOverFaultyValues) {
     for (const char* flag : {"--help", "-h"}) {
         Values v;
         std::string error;
         EXPECT_EQ(Line(&v)->Parse({"--quiet", flag}, &error), Outcome::Help) << flag;
+        EXPECT_EQ(Line(&v)->Parse({"--size", "12", flag}, &error), Outcome::Help) << flag;
+        EXPECT_EQ(Line(&v)->Parse({flag, "--bogus"}, &error), Outcome::Help) << flag;
     }
+    // Taken as the value of --levels, --help is only a faulty range.
+    Values taken;
+    std::string error;
+    EXPECT_EQ(Line(&taken)->Parse({"--levels", "--help"}, &error), Outcome::Bad);
     Values v;
     const std::string help = Line(&v)->Help();
     for (const char* option : {"--help", "--count", "--port", "--seed", "--size", "--levels", "--quiet"})
