@@ -38,6 +38,7 @@
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/LevelLookup.h"
 #include "protocol/LevelDTO.h"
+#include "tests/support/TempDir.h"
 #include "game/profile/UserController.h"
 
 using namespace protocol;
@@ -72,24 +73,12 @@ double ResidentMegabytes() {
     return 0;
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orbit-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 void BM_GameFrame(benchmark::State& state, int w, int h) {
     if (!orbit::GetClientSettings()) {
         state.SkipWithError("no client settings");
         return;
     }
-    TempFolder data;
+    testing_support::TempDir data("orbit-bench");
     orbit::GameApp app;
     engine::SdlRendererOptions window;
     window.title = "Orbit Rush";
@@ -104,7 +93,7 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     }
     app.engine().Extension<engine::RenderSystem>().UseRenderer(std::move(renderer));
     orbit::GameOptions options;
-    options.dataDir = data.path.string();
+    options.dataDir = data.str();
     options.screenWidth = w;
     options.screenHeight = h;
     if (!app.Boot(options, &error)) {
@@ -219,8 +208,8 @@ void BM_StartToMenu(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        TempFolder data;
-        const double seconds = StartToMenu(program, data.path.string());
+        testing_support::TempDir data("orbit-bench");
+        const double seconds = StartToMenu(program, data.str());
         if (seconds < 0) {
             state.SkipWithError("the game did not reach the menu");
             return;

@@ -14,25 +14,19 @@
 #include "game/core/SceneLoadingController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/profile/UserController.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-std::filesystem::path ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orbit-bench-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    return mkdtemp(buf.data()) ? std::filesystem::path(buf.data()) : std::filesystem::path();
-}
-
 void FullTurnOfLevel99(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
-    const auto dir = ScratchDir();
+    const testing_support::TempDir dir("orbit-bench");
     double gameSeconds = 0, realSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         orbit::GameApp app;
         orbit::GameOptions options;
-        options.dataDir = dir.string();
+        options.dataDir = dir.str();
         std::string error;
         app.Boot(options, &error);
         engine::Engine& e = app.engine();
@@ -57,8 +51,6 @@ void FullTurnOfLevel99(benchmark::State& state) {
     }
     state.counters["game_s_per_turn"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["game_s_per_real_s"] = gameSeconds / realSeconds;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 BENCHMARK(FullTurnOfLevel99)->Unit(benchmark::kMillisecond)->Iterations(5);

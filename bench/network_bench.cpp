@@ -27,6 +27,7 @@
 #include "game/app/GameApp.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/backend/NetworkController.h"
+#include "tests/support/TempDir.h"
 
 using namespace protocol;
 
@@ -113,14 +114,13 @@ private:
 
 void RequestsInFlightDuringGameplay(benchmark::State& state) {
     const int burst = static_cast<int>(state.range(0));
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("orbit-network-bench-" + std::to_string(getpid()));
+    const testing_support::TempDir scratch("orbit-network-bench");
+    const std::filesystem::path& dir = scratch.path();
     std::filesystem::create_directories(dir / "game");
     {
         ServerProcess server(dir);
         if (server.port() == 0) {
             state.SkipWithError("orbit-rush-server did not start (build it first)");
-            std::filesystem::remove_all(dir);
             return;
         }
         orbit::GameApp app;
@@ -185,7 +185,6 @@ void RequestsInFlightDuringGameplay(benchmark::State& state) {
         state.counters["failed"] = static_cast<double>(failures);
         app.Shutdown();
     }
-    std::filesystem::remove_all(dir);
 }
 
 BENCHMARK(RequestsInFlightDuringGameplay)->Arg(0)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);

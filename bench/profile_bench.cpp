@@ -15,6 +15,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/profile/EncryptionHelper.h"
 #include "game/profile/UserController.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ class ScratchDevice {
 public:
     ScratchDevice() {
         engine::Log::SetStderrEnabled(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbit-profile-bench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-        auto opened = engine::KeyValueStore::Open(path_ / "store.sqlite");
+        auto opened = engine::KeyValueStore::Open(dir_.path() / "store.sqlite");
         store_ = std::move(opened.store);
         engine::DeviceStore::Set(store_.get());
         users_ = engine_.CreateGameObject("UserController")->AddComponent<orbit::UserController>();
@@ -37,14 +34,12 @@ public:
     ~ScratchDevice() {
         engine::DeviceStore::Set(nullptr);
         store_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     orbit::UserController& users() { return *users_; }
     bool ok() const { return store_ != nullptr; }
 
 private:
-    std::filesystem::path path_;
+    testing_support::TempDir dir_{"orbit-profile-bench"};
     std::unique_ptr<engine::KeyValueStore> store_;
     engine::Engine engine_;
     orbit::UserController* users_ = nullptr;

@@ -11,26 +11,17 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
+// A store file of its own in a fresh folder.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orbit-storage-bench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    std::filesystem::path Store() const { return path_ / "store.db"; }
+    std::filesystem::path Store() const { return dir_.path() / "store.db"; }
 
 private:
-    std::filesystem::path path_;
+    testing_support::TempDir dir_{"orbit-storage-bench"};
 };
 
 std::unique_ptr<engine::KeyValueStore> OpenWithKeys(const ScratchFolder& folder, int keys,

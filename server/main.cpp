@@ -1,93 +1,31 @@
-// orbit-rush-server: the game's backend.
-//
-//   orbit-rush-server [--config FILE] [--listen ADDRESS] [--port N] [--database URL]
-//                     [--identity-sandbox FILE]
-//   orbit-rush-server seed --players N --countries K [--config FILE] [--database URL]
-//
-// Settings come from the file (default config/server.json when it exists), then from
-// ORBIT_SERVER_<SETTING> environment variables, then from the options above.
+// orbit-rush-server: the game's backend. Its command line is in server/config/CommandLine.h.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include "server/app/Server.h"
+#include "server/config/CommandLine.h"
 #include "server/config/Settings.h"
 #include "server/seed/Seed.h"
 #include "server/store/Store.h"
 
-namespace {
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: orbit-rush-server [--config FILE] [--listen ADDRESS] [--port N] [--database URL] "
-                 "[--identity-sandbox FILE]\n"
-                 "       orbit-rush-server seed --players N --countries K [--config FILE] [--database URL]\n");
-    return 2;
-}
-
-bool ParseCount(const std::string& text, long long& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stoll(text, &used);
-        return used == text.size() && out >= 0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const bool seed = !args.empty() && args[0] == "seed";
-    if (seed) args.erase(args.begin());
+    server::CommandLineOptions line;
+    if (auto status = server::ServerCommandLine(&line)->Parse(argc, argv)) return *status;
 
-    std::string configPath;
-    if (std::filesystem::exists("config/server.json")) configPath = "config/server.json";
-    std::string listen, port, database, sandbox;
-    long long players = -1, countries = 1;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--config" && hasValue) configPath = args[++i];
-        else if (a == "--listen" && hasValue) listen = args[++i];
-        else if (a == "--port" && hasValue) port = args[++i];
-        else if (a == "--database" && hasValue) database = args[++i];
-        else if (a == "--identity-sandbox" && hasValue) sandbox = args[++i];
-        else if (seed && a == "--players" && hasValue) {
-            if (!ParseCount(args[++i], players)) return Usage();
-        } else if (seed && a == "--countries" && hasValue) {
-            if (!ParseCount(args[++i], countries) || countries < 1 || countries > 676) return Usage();
-        } else {
-            return Usage();
-        }
-    }
-
-    auto loaded = server::LoadSettings(configPath);
+    auto loaded = server::LoadSettings(server::SettingsPath(line));
     if (!loaded) {
         std::fprintf(stderr, "orbit-rush-server: %s\n", loaded.error().c_str());
         return 1;
     }
     server::Settings settings = std::move(loaded.value());
-    if (!listen.empty()) settings.listen_address = listen;
-    if (!port.empty()) {
-        long long value = 0;
-        if (!ParseCount(port, value) || value > 65535) return Usage();
-        settings.listen_port = static_cast<int>(value);
-    }
-    if (!database.empty()) settings.database_url = database;
-    if (!sandbox.empty()) settings.identity_sandbox_file = sandbox;
+    server::ApplyCommandLine(line, settings);
 
     try {
-        if (seed) {
-            if (players < 0) return Usage();
+        if (line.seed) {
             auto store = server::OpenStore(settings.database_url, settings);
             server::SeedOptions options;
-            options.players = players;
-            options.countries = static_cast<int>(countries);
+            options.players = line.players;
+            options.countries = line.countries;
             server::SeedPlayers(*store, options, [](std::int64_t done, std::int64_t total) {
                 std::fprintf(stderr, "\rseeded %lld of %lld players", static_cast<long long>(done),
                              static_cast<long long>(total));

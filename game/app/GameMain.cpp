@@ -27,17 +27,9 @@ namespace {
 
 constexpr int kHeadlessFrames = 600;
 constexpr int kScreenshotFrames = 60;
+constexpr int kMostFrames = 100000000;
+constexpr int kSmallestSide = 16;
 constexpr int kLargestSide = 8192;
-
-bool ParseWhole(const std::string& text, int max, int* out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > max) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
 
 bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -118,70 +110,44 @@ void RunWindowLoop(GameApp& app, int frames) {
 
 }  // namespace
 
+std::unique_ptr<program::CommandLine> LaunchCommandLine(LaunchOptions* out) {
+    auto cli = std::make_unique<program::CommandLine>(
+        "orbit-rush", "Orbit Rush: a window with sound where a display exists, or headless on a manual clock.");
+    CLI::App& app = cli->app();
+    app.add_flag("--headless", out->headless, "no window and no sound; frames run on a manual clock of 1/60 s");
+    app.add_flag("--automation", out->automation, "read commands from standard input, answer one JSON line each");
+    program::AddWholeNumber(app, "--frames", &out->frames, 0, kMostFrames, "stop after N frames (headless default: 600)");
+    app.add_option("--screenshot", out->screenshot, "write a PNG of frame N (--frames, default 60) and stop")
+        ->type_name("FILE")
+        ->check([](const std::string& file) { return file.empty() ? "takes a file name" : ""; });
+    program::AddSize(app, "--size", &out->game.screenWidth, &out->game.screenHeight, kSmallestSide, kLargestSide,
+                     "window or screen size in pixels (default 540x960)");
+    app.add_option("--data-dir", out->game.dataDir,
+                   "where the device store lives (default: $XDG_DATA_HOME/orbit-rush)")
+        ->type_name("DIR");
+    app.callback([out] {
+        if (out->automation && !out->screenshot.empty())
+            throw CLI::ValidationError("--screenshot is a command of its own under --automation");
+    });
+    return cli;
+}
+
 std::string LaunchUsage() {
-    return "usage: orbit-rush [--headless] [--automation] [--frames N] [--screenshot FILE] [--size WxH]\n"
-           "                  [--data-dir DIR]\n"
-           "  --headless        no window and no sound; frames run on a manual clock of 1/60 s\n"
-           "  --automation      read commands from standard input, answer one JSON line each\n"
-           "  --frames N        stop after N frames (headless default: 600)\n"
-           "  --screenshot FILE write a PNG of frame N (--frames, default 60) and stop\n"
-           "  --size WxH        window or screen size in pixels (default 540x960)\n"
-           "  --data-dir DIR    where the device store lives (default: $XDG_DATA_HOME/orbit-rush)\n";
+    LaunchOptions unused;
+    return LaunchCommandLine(&unused)->Help();
 }
 
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error) {
     LaunchOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string* into) {
-            if (i + 1 >= args.size()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            *into = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--automation") {
-            o.automation = true;
-        } else if (arg == "--frames") {
-            if (!value(&v)) return false;
-            if (!ParseWhole(v, 100000000, &o.frames)) {
-                *error = "--frames takes a whole number";
-                return false;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(&o.screenshot)) return false;
-            if (o.screenshot.empty()) {
-                *error = "--screenshot takes a file name";
-                return false;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(&v)) return false;
-            o.game.dataDir = v;
-        } else if (arg == "--size") {
-            if (!value(&v)) return false;
-            const auto x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), kLargestSide, &w) ||
-                !ParseWhole(v.substr(x + 1), kLargestSide, &h) || w < 16 || h < 16) {
-                *error = "--size takes WIDTHxHEIGHT, e.g. 540x960 (16 to 8192 pixels a side)";
-                return false;
-            }
-            o.game.screenWidth = w;
-            o.game.screenHeight = h;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else {
-            *error = "unknown option " + arg;
-            return false;
-        }
-    }
-    if (o.automation && !o.screenshot.empty()) {
-        *error = "--screenshot is a command of its own under --automation";
+    switch (LaunchCommandLine(&o)->Parse(args, error)) {
+    case program::CommandLine::Outcome::Bad:
         return false;
+    case program::CommandLine::Outcome::Help:
+        *out = LaunchOptions{};
+        out->help = true;
+        return true;
+    case program::CommandLine::Outcome::Run:
+        break;
     }
     *out = o;
     return true;
@@ -189,15 +155,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out
 
 int RunGame(int argc, char** argv) {
     LaunchOptions options;
+    if (auto status = LaunchCommandLine(&options)->Parse(argc, argv)) return *status;
     std::string error;
-    if (!ParseLaunchOptions({argv + 1, argv + argc}, &options, &error)) {
-        std::fprintf(stderr, "orbit-rush: %s\n%s", error.c_str(), LaunchUsage().c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(LaunchUsage().c_str(), stdout);
-        return 0;
-    }
     // The stored records cannot be checked without the build's settings: refuse to start
     // rather than treat the player's progress as tampered.
     if (!GetClientSettings()) {

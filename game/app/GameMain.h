@@ -10,10 +10,12 @@
 // 1/60 s frames. --automation reads commands from standard input (see Automation.h): the clock
 // then only moves when a command moves it, in the window too. --screenshot FILE writes a PNG of
 // frame N (--frames, default 60) and ends the program.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/GameApp.h"
+#include "program/CommandLine.h"
 
 namespace orbit {
 
@@ -26,8 +28,12 @@ struct LaunchOptions {
     bool help = false;
 };
 
-// False, with a message for the player, when the command line cannot be used.
+// The game's command line, filling *out as it parses.
+std::unique_ptr<program::CommandLine> LaunchCommandLine(LaunchOptions* out);
+// False, with a message for the player, when the command line cannot be used; --help sets
+// `help` and leaves the rest at the defaults.
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error);
+// Every option, as --help prints it.
 std::string LaunchUsage();
 
 int RunGame(int argc, char** argv);

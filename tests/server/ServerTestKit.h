@@ -56,8 +56,6 @@ public:
 
     ~PostgresCluster() {
         Run(As() + "'" + std::string(kPostgresBin) + "/pg_ctl' -D '" + data_ + "' -m immediate -s stop >/dev/null 2>&1");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // A fresh, empty database and the libpq text that reaches it.
@@ -101,10 +99,13 @@ private:
         if (!std::filesystem::exists(templateDir + "/PG_VERSION")) return nullptr;
 
         auto cluster = std::unique_ptr<PostgresCluster>(new PostgresCluster);
-        std::string pattern = tmp + "/orbit-pg-XXXXXX";
-        if (!mkdtemp(pattern.data())) return nullptr;
-        cluster->dir_ = pattern;
-        cluster->data_ = pattern + "/data";
+        try {
+            cluster->folder_ = std::make_unique<testing_support::TempDir>("orbit-pg");
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        cluster->dir_ = cluster->folder_->str();
+        cluster->data_ = cluster->dir_ + "/data";
         Run("cp -a '" + templateDir + "' '" + cluster->data_ + "'");
         if (root) Run("chown -R postgres '" + cluster->dir_ + "'");
         const std::string options = "-k " + cluster->dir_ +
@@ -117,6 +118,7 @@ private:
     }
 
     PostgresCluster() = default;
+    std::unique_ptr<testing_support::TempDir> folder_;  // removed after the cluster has stopped
     std::string dir_;
     std::string data_;
     int databases_ = 0;

@@ -36,7 +36,7 @@ protected:
             ORBIT_REQUIRE_POSTGRES(cluster);
         }
         server_ = std::make_unique<TestServer>(GetParam(), [this](server::Settings& s) {
-            sandboxFile_ = std::filesystem::temp_directory_path() / ("orbit-sandbox-" + std::to_string(getpid()) + ".json");
+            sandboxFile_ = sandboxDir_.path() / "sandbox.json";
             std::ofstream(sandboxFile_) << R"({"app_id":"app1","app_secret":"s3cret","accounts":[)"
                                            R"({"id":"100","name":"Ann","friends":["200","300"]},)"
                                            R"({"id":"200","name":"Bob","friends":["100"]},)"
@@ -46,11 +46,7 @@ protected:
             s.identity_app_token = "app1|s3cret";
         });
     }
-    void TearDown() override {
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove(sandboxFile_, ec);
-    }
+    void TearDown() override { server_.reset(); }
 
     std::uint16_t port() { return server_->port(); }
 
@@ -68,8 +64,9 @@ protected:
         return {registered.id, answer->jwt};
     }
 
-    std::unique_ptr<TestServer> server_;
+    testing_support::TempDir sandboxDir_{"orbit-sandbox"};
     std::filesystem::path sandboxFile_;
+    std::unique_ptr<TestServer> server_;
 };
 
 TEST_P(Endpoints, WindowsAndMainPageComeFromTheBoards) {

@@ -1,6 +1,5 @@
 // orbit-rush-bot: plays levels headless with the real game code and prints one row per level.
-//   orbit-rush-bot [--levels A-B] [--seed N] [--jobs N] [--max-turns N] [--level-dir DIR] [--quiet]
-// Exits non-zero when a level is not won.
+// Exits non-zero when a level is not won. Its command line is in BotCommandLine.h.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,29 +11,10 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "tools/bot/BotCommandLine.h"
 #include "tools/bot/BotPlayer.h"
 
 namespace {
-
-struct Args {
-    int first = 1, last = 150;
-    std::uint32_t seed = 1;
-    int jobs = 1;
-    int maxTurns = 400;
-    bool quiet = false;
-    std::string levelDir;
-};
-
-bool ParseRange(const std::string& text, int* a, int* b) {
-    const auto dash = text.find('-');
-    try {
-        *a = std::stoi(text.substr(0, dash));
-        *b = dash == std::string::npos ? *a : std::stoi(text.substr(dash + 1));
-    } catch (...) {
-        return false;
-    }
-    return *a >= 1 && *b >= *a;
-}
 
 // One line per result on the pipe: level won turns balls gameSeconds realMs revived note
 std::string Encode(const bot::LevelResult& r) {
@@ -59,41 +39,10 @@ bot::LevelResult Decode(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Args args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "orbit-rush-bot: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--levels") {
-            if (!ParseRange(next(), &args.first, &args.last)) {
-                std::fprintf(stderr, "orbit-rush-bot: --levels takes A-B with 1 <= A <= B\n");
-                return 2;
-            }
-        } else if (a == "--seed") {
-            args.seed = static_cast<std::uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
-        } else if (a == "--jobs") {
-            args.jobs = std::max(1, std::atoi(next().c_str()));
-        } else if (a == "--max-turns") {
-            args.maxTurns = std::max(1, std::atoi(next().c_str()));
-        } else if (a == "--level-dir") {
-            args.levelDir = next();
-        } else if (a == "--quiet") {
-            args.quiet = true;
-        } else {
-            std::fprintf(stderr, "usage: orbit-rush-bot [--levels A-B] [--seed N] [--jobs N] [--max-turns N] [--level-dir DIR] [--quiet]\n");
-            return 2;
-        }
-    }
+    bot::RunOptions args;
+    if (auto status = bot::BotCommandLine(&args)->Parse(argc, argv)) return *status;
     engine::Log::SetStderrEnabled(false);
-    bot::BotOptions options;
-    options.seed = args.seed;
-    options.maxTurns = args.maxTurns;
-    options.levelDir = args.levelDir;
+    const bot::BotOptions& options = args.play;
 
     // Every level runs in a child process of its own: the game keeps process-wide state
     // (the registry, the runner), so one game per process, `--jobs` of them at once.

@@ -1,8 +1,6 @@
 // render_demo: draws a board-like scene and a UI panel with the engine's renderer.
 //   render_demo [--frames N] [--screenshot FILE] [--size WxH] [--headless]
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <SDL.h>
@@ -20,11 +18,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "program/CommandLine.h"
 
 using namespace engine;
 
 namespace {
 
+constexpr int kMostFrames = 100000000;
+constexpr int kLargestSide = 8192;
 constexpr Color kNavy = Color::FromBytes(16, 22, 48);
 constexpr Color kBands[3] = {Color::FromBytes(255, 196, 40), Color::FromBytes(255, 92, 120),
                              Color::FromBytes(64, 200, 255)};
@@ -164,35 +165,20 @@ void BuildScene(Engine& e) {
     fill->fillAmount = 0.55f;
 }
 
-bool ParseSize(const char* text, int* w, int* h) {
-    return std::sscanf(text, "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 0, w = 540, h = 960;
     std::string screenshot;
     bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (arg == "--size" && i + 1 < argc) {
-            if (!ParseSize(argv[++i], &w, &h)) {
-                std::fprintf(stderr, "render_demo: --size takes WIDTHxHEIGHT\n");
-                return 2;
-            }
-        } else if (arg == "--headless") {
-            headless = true;
-        } else {
-            std::fprintf(stderr,
-                         "usage: render_demo [--frames N] [--screenshot FILE] [--size WxH] [--headless]\n");
-            return 2;
-        }
-    }
+    program::CommandLine cli("render_demo", "Draws a board-like scene and a UI panel with the engine's renderer.");
+    program::AddWholeNumber(cli.app(), "--frames", &frames, 0, kMostFrames,
+                            "stop after N frames of 1/60 s (default: run in real time until closed)");
+    cli.app().add_option("--screenshot", screenshot, "write a PNG of the last frame (frame 30 unless --frames)")
+        ->type_name("FILE");
+    program::AddSize(cli.app(), "--size", &w, &h, 1, kLargestSide, "window size in pixels (default 540x960)");
+    cli.app().add_flag("--headless", headless, "no window: draw with the headless renderer");
+    if (auto status = cli.Parse(argc, argv)) return *status;
     if (!screenshot.empty() && frames <= 0) frames = 30;
 
     Engine e;

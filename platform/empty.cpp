@@ -1,1 +1,0 @@
-// Keeps the platform library non-empty while its services are added one by one.
