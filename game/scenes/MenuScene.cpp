@@ -15,8 +15,8 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/RankButton.h"
-#include "game/ui/MenuSceneController.h"
-#include "game/ui/TopBarUI.h"
+#include "game/menu/MenuSceneController.h"
+#include "game/menu/TopBarUI.h"
 #include "game/ui/UltraWideScreenScaler.h"
 
 namespace orbit {

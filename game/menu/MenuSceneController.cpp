@@ -1,4 +1,4 @@
-#include "game/ui/MenuSceneController.h"
+#include "game/menu/MenuSceneController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/log/Breadcrumbs.h"

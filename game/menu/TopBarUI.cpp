@@ -1,4 +1,4 @@
-#include "game/ui/TopBarUI.h"
+#include "game/menu/TopBarUI.h"
 
 #include <cstdlib>
 
