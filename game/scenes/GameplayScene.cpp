@@ -15,7 +15,7 @@
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/GameplayProgressBar.h"
-#include "game/gameplay/GameplayTemplates.h"
+#include "game/scenes/GameplayTemplates.h"
 #include "game/gameplay/GameplayUI.h"
 #include "game/gameplay/GameplayUltrawideScaler.h"
 #include "game/gameplay/InputController.h"
