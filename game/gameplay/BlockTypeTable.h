@@ -30,6 +30,7 @@ struct BlockOutline {
     float radius = 0.5f;               // Circle
     std::vector<engine::Vec2> points;  // Polygon
     bool trigger = false;              // passed through (the specials) rather than bounced off
+    std::string tag;                   // what a ball touching the block looks for, when it must
 };
 
 // What the player sees: the block's sprite, defined in the sprite library under `name`. A brick

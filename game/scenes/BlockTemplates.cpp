@@ -47,18 +47,6 @@ engine::Collider2D* AddCollider(engine::GameObject* go, const BlockOutline& outl
     return collider;
 }
 
-// The block's object on the block layer at the brick scale, with the row's collider; `tag` is
-// what balls and beams recognise it by, when they must.
-engine::GameObject* NewBlock(const BlockTypeRow& row, engine::Transform* parent, const char* name,
-                             const char* tag = nullptr) {
-    engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, parent);
-    go->layer = GameplayLayers().block;
-    go->transform()->localScale = {layout::kBrickScale, layout::kBrickScale, 1};
-    if (tag) go->tag = tag;
-    AddCollider(go, row.outline);
-    return go;
-}
-
 // A decoration drawn with the same outline as its block (a shadow, a sheen).
 engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const std::string& sprite,
                               engine::Color color, int order, engine::Vec3 at = {0, 0, 0}) {
@@ -70,8 +58,17 @@ engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const
 constexpr engine::Color kShadow{0, 0, 0, 0.3f};
 constexpr float kSheenAlpha = 0.16f;
 
-// A special block's look: a glowing disc with the row's symbol; the symbol and the glow fade
-// with the disc when the block goes. Returns the disc, which the controller fades.
+}  // namespace
+
+engine::GameObject* NewBlock(const BlockTypeRow& row, engine::Transform* parent, const char* name) {
+    engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, parent);
+    go->layer = GameplayLayers().block;
+    go->transform()->localScale = {layout::kBrickScale, layout::kBrickScale, 1};
+    if (!row.outline.tag.empty()) go->tag = row.outline.tag;
+    AddCollider(go, row.outline);
+    return go;
+}
+
 engine::SpriteRenderer* DrawSpecial(const BlockTypeRow& row, engine::GameObject* go) {
     engine::SpriteRenderer* sprite = Sprite(go, row.sprite.name, row.tint, 1);
     auto* follow = go->AddComponent<LookFollower>();
@@ -99,8 +96,6 @@ engine::SpriteRenderer* DrawSpecial(const BlockTypeRow& row, engine::GameObject*
     follow->Follow(text, &text->color, 1.f);
     return sprite;
 }
-
-}  // namespace
 
 BlockController* BrickBlock(const BlockTypeRow& row, engine::Transform* parent) {
     engine::GameObject* go = NewBlock(row, parent, "Brick");
@@ -136,10 +131,7 @@ BlockFactory LaserBlock(Beams beams) {
 }
 
 BlockController* RandomizerBlock(const BlockTypeRow& row, engine::Transform* parent) {
-    engine::GameObject* go = NewBlock(row, parent, "Special", "RandomBooster");
-    auto* randomizer = go->AddComponent<RandomBlockController>();
-    randomizer->SpriteRenderer = DrawSpecial(row, go);
-    return randomizer;
+    return SpecialBlock<RandomBlockController>(row, parent);
 }
 
 }  // namespace orbit::templates

@@ -1,6 +1,7 @@
 // The block-type table: one row per block type of the level record. A new block type is its
-// value in protocol/LevelDTO.h, a row here and, when it behaves differently from every block
-// so far, its controller class (game/gameplay) and its template (BlockTemplates.cpp).
+// value in protocol/LevelDTO.h and a row here. One that behaves like no block so far also needs
+// its controller class in game/gameplay; a special block takes it as SpecialBlock<ItsController>
+// in its row, and needs a template of its own in BlockTemplates.cpp only for settings of its own.
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 BlockOutline Box() {
     return {};
 }
-BlockOutline Disc(float radius) {
+BlockOutline Circle(float radius) {
     BlockOutline o;
     o.kind = BlockOutline::Kind::Circle;
     o.radius = radius;
@@ -37,10 +38,11 @@ BlockOutline TriangleOutline(int missingCorner) {
 BlockOutline RoundOutline(int corner) {
     return Polygon(RoundedCornerSquare(corner));
 }
-// The specials' small disc that balls pass through.
-BlockOutline Trigger() {
-    BlockOutline o = Disc(0.35f);
+// The specials' small disc that balls pass through, with the tag a ball reacts to.
+BlockOutline Trigger(std::string tag = {}) {
+    BlockOutline o = Circle(0.35f);
     o.trigger = true;
+    o.tag = std::move(tag);
     return o;
 }
 
@@ -83,7 +85,7 @@ BlockSprite RoundSprite(int corner) {
                        PolygonShape(RoundedCornerSquareInset(corner, kRim)));
 }
 // A special's disc, in its tint.
-BlockSprite Special(std::string name) {
+BlockSprite Disc(std::string name) {
     return {std::move(name), Shape(engine::ShapeKind::Circle, {0.7f, 0.7f}), std::nullopt};
 }
 
@@ -97,21 +99,21 @@ std::vector<BlockTypeRow> Rows() {
     using enum Beams;
     // clang-format off
     return {
-        // type           outline             sprite                       controller              symbol tint
-        {Brick,           Box(),              SquareSprite(),              BrickBlock,             "",    kBrick},
-        {TriBrick1,       TriangleOutline(0), TriangleSprite(0),           BrickBlock,             "",    kBrick},
-        {TriBrick2,       TriangleOutline(1), TriangleSprite(1),           BrickBlock,             "",    kBrick},
-        {TriBrick3,       TriangleOutline(2), TriangleSprite(2),           BrickBlock,             "",    kBrick},
-        {TriBrick4,       TriangleOutline(3), TriangleSprite(3),           BrickBlock,             "",    kBrick},
-        {HorizontalLaser, Trigger(),          Special("LaserHorizontal"),  LaserBlock(Horizontal), "↔",   kBeam},
-        {VerticalLaser,   Trigger(),          Special("LaserVertical"),    LaserBlock(Vertical),   "↕",   kBeam},
-        {FullLaser,       Trigger(),          Special("LaserFull"),        LaserBlock(Both),       "✚",   kBeam},
-        {Randomizer,      Trigger(),          Special("Randomizer"),       RandomizerBlock,        "?",   kRandom},
-        {CircleBrick1,    RoundOutline(0),    RoundSprite(0),              BrickBlock,             "",    kBrick},
-        {CircleBrick2,    RoundOutline(1),    RoundSprite(1),              BrickBlock,             "",    kBrick},
-        {CircleBrick3,    RoundOutline(2),    RoundSprite(2),              BrickBlock,             "",    kBrick},
-        {CircleBrick4,    RoundOutline(3),    RoundSprite(3),              BrickBlock,             "",    kBrick},
-        {FullCircleBrick, Disc(0.5f),         CircleSprite(),              BrickBlock,             "",    kBrick},
+        // type           outline                   sprite                   controller              symbol tint
+        {Brick,           Box(),                    SquareSprite(),          BrickBlock,             "",     kBrick},
+        {TriBrick1,       TriangleOutline(0),       TriangleSprite(0),       BrickBlock,             "",     kBrick},
+        {TriBrick2,       TriangleOutline(1),       TriangleSprite(1),       BrickBlock,             "",     kBrick},
+        {TriBrick3,       TriangleOutline(2),       TriangleSprite(2),       BrickBlock,             "",     kBrick},
+        {TriBrick4,       TriangleOutline(3),       TriangleSprite(3),       BrickBlock,             "",     kBrick},
+        {HorizontalLaser, Trigger(),                Disc("LaserHorizontal"), LaserBlock(Horizontal), "↔",    kBeam},
+        {VerticalLaser,   Trigger(),                Disc("LaserVertical"),   LaserBlock(Vertical),   "↕",    kBeam},
+        {FullLaser,       Trigger(),                Disc("LaserFull"),       LaserBlock(Both),       "✚",    kBeam},
+        {Randomizer,      Trigger("RandomBooster"), Disc("Randomizer"),      RandomizerBlock,        "?",    kRandom},
+        {CircleBrick1,    RoundOutline(0),          RoundSprite(0),          BrickBlock,             "",     kBrick},
+        {CircleBrick2,    RoundOutline(1),          RoundSprite(1),          BrickBlock,             "",     kBrick},
+        {CircleBrick3,    RoundOutline(2),          RoundSprite(2),          BrickBlock,             "",     kBrick},
+        {CircleBrick4,    RoundOutline(3),          RoundSprite(3),          BrickBlock,             "",     kBrick},
+        {FullCircleBrick, Circle(0.5f),             CircleSprite(),          BrickBlock,             "",     kBrick},
     };
     // clang-format on
 }
