@@ -1,7 +1,8 @@
 #pragma once
 // The steps of the gameplay scene's builder, one file each. BuildGameplayScene runs them in the
-// order listed here, and that order is the creation order: it decides which of two equal sorting
-// orders draws on top and the order the physics meets the colliders in.
+// order listed here, after the camera and before the fit to tall screens; that order is the
+// creation order, which decides which of two equal sorting orders draws on top and the order the
+// physics meets the colliders in.
 namespace engine {
 class Camera;
 class Canvas;
