@@ -1,12 +1,13 @@
 #pragma once
 // The block templates, one per block type, looked up by type when a board or the editor is
-// built. A template makes a fresh block object under the given parent.
+// built. They come from the rows of the block-type table; a template makes a fresh block object
+// under the given parent.
 #include <functional>
 #include <map>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/BlockTypeTable.h"
 #include "protocol/LevelDTO.h"
 
 namespace orbit {
@@ -17,14 +18,10 @@ class BlockController;
 
 using BlockTemplate = std::function<BlockController*(engine::Transform* parent)>;
 
-struct BlockPrefab {
-    protocol::BlockType type;
-    BlockTemplate make;
-};
-
 class BlockPrefabController : public engine::Component {
 public:
-    std::vector<BlockPrefab> BlockPrefabs;  // scene configuration of the registry
+    // Scene configuration of the registry; the rows must outlive it (the table is made once).
+    BlockTypeTable BlockTypes;
 
     void Awake() override;
     // Empty when the type has no template.

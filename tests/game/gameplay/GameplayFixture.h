@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/gameplay/BlockPrefabController.h"
 #include "game/gameplay/GameplayPoolController.h"
-#include "game/gameplay/GameplayTemplates.h"
+#include "game/scenes/GameplayTemplates.h"
 #include "game/gameplay/LevelController.h"
 
 namespace testing_support {
@@ -25,7 +25,7 @@ struct GameplayWorld {
         engine::GameObject* reg = e.CreateGameObject("Templates");
         reg->SetActive(false);
         templates = reg->AddComponent<orbit::BlockPrefabController>();
-        templates->BlockPrefabs = orbit::templates::BlockPrefabs();
+        templates->BlockTypes = orbit::templates::BlockTypes();
         reg->SetActive(true);
         engine::GameObject* poolObject = e.CreateGameObject("Pool");
         poolObject->SetActive(false);

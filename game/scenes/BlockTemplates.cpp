@@ -1,0 +1,137 @@
+#include "game/scenes/BlockTemplates.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/gameplay/BrickController.h"
+#include "game/gameplay/GameplayLayout.h"
+#include "game/gameplay/LaserBlockController.h"
+#include "game/gameplay/RandomBlockController.h"
+#include "game/look/LookFollower.h"
+#include "game/look/Palette.h"
+#include "game/look/TextFitter.h"
+#include "game/scenes/GameplayTemplates.h"
+#include "game/scenes/TemplateLooks.h"
+
+namespace orbit::templates {
+
+namespace {
+
+engine::Collider2D* AddCollider(engine::GameObject* go, const BlockOutline& outline) {
+    engine::Collider2D* collider = nullptr;
+    switch (outline.kind) {
+        case BlockOutline::Kind::Box: {
+            auto* box = go->AddComponent<engine::BoxCollider2D>();
+            box->SetSize(outline.size);
+            collider = box;
+            break;
+        }
+        case BlockOutline::Kind::Circle: {
+            auto* circle = go->AddComponent<engine::CircleCollider2D>();
+            circle->SetRadius(outline.radius);
+            collider = circle;
+            break;
+        }
+        case BlockOutline::Kind::Polygon: {
+            auto* polygon = go->AddComponent<engine::PolygonCollider2D>();
+            polygon->SetPoints(outline.points);
+            collider = polygon;
+            break;
+        }
+    }
+    if (outline.trigger) collider->SetIsTrigger(true);
+    return collider;
+}
+
+// A decoration drawn with the same outline as its block (a shadow, a sheen).
+engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const std::string& sprite,
+                              engine::Color color, int order, engine::Vec3 at = {0, 0, 0}) {
+    engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, block->transform());
+    go->transform()->localPosition = at;
+    return Sprite(go, sprite, color, order);
+}
+
+constexpr engine::Color kShadow{0, 0, 0, 0.3f};
+constexpr float kSheenAlpha = 0.16f;
+
+}  // namespace
+
+engine::GameObject* NewBlock(const BlockTypeRow& row, engine::Transform* parent, const char* name) {
+    engine::GameObject* go = engine::Engine::Current().CreateGameObject(name, parent);
+    go->layer = GameplayLayers().block;
+    go->transform()->localScale = {layout::kBrickScale, layout::kBrickScale, 1};
+    if (!row.outline.tag.empty()) go->tag = row.outline.tag;
+    AddCollider(go, row.outline);
+    return go;
+}
+
+engine::SpriteRenderer* DrawSpecial(const BlockTypeRow& row, engine::GameObject* go) {
+    engine::SpriteRenderer* sprite = Sprite(go, row.sprite.name, row.tint, 1);
+    auto* follow = go->AddComponent<LookFollower>();
+    follow->Source = sprite;
+    follow->HideAboveY = layout::kHiddenAboveY;  // no glow spilling down from above the board
+    engine::GameObject* glowObject =
+        engine::Engine::Current().CreateGameObject("SpecialGlow", go->transform());
+    auto* glow = glowObject->AddComponent<engine::ShapeRenderer>();
+    glow->shape.kind = engine::ShapeKind::Circle;
+    glow->shape.size = {0.7f, 0.7f};
+    glow->color = row.tint;
+    glow->glow = 0.3f;
+    glow->glowOnly = true;
+    glow->sortingOrder = 0;
+    follow->Follow(glow, &glow->color, 0.8f);
+    engine::SpriteRenderer* core = Layer(go, "SpecialCore", "SpecialCore", palette::kBackgroundDeep, 2);
+    follow->Follow(core, &core->color, 0.85f);
+    engine::GameObject* symbolObject =
+        engine::Engine::Current().CreateGameObject("SpecialSymbol", go->transform());
+    auto* text = symbolObject->AddComponent<engine::TextMesh>();
+    text->text = row.symbol;
+    text->size = 0.5f;
+    text->color = row.tint;
+    text->sortingOrder = 3;
+    follow->Follow(text, &text->color, 1.f);
+    return sprite;
+}
+
+BlockController* BrickBlock(const BlockTypeRow& row, engine::Transform* parent) {
+    engine::GameObject* go = NewBlock(row, parent, "Brick");
+    auto* brick = go->AddComponent<BrickController>();
+    const std::string& sprite = row.sprite.name;
+    Layer(go, "BrickShadow", sprite, kShadow, 0, {0.05f, -0.09f, 0});
+    brick->MeshRenderer = Sprite(go, sprite, row.tint, 1);
+    brick->SpriteRenderer = brick->MeshRenderer;
+    Layer(go, "BrickFace", sprite + "Inset", engine::Color(1, 1, 1, kSheenAlpha), 2);
+    engine::GameObject* label = engine::Engine::Current().CreateGameObject("HealthText", go->transform());
+    label->transform()->localPosition = {0, 0, 0};
+    auto* text = label->AddComponent<engine::TextMesh>();
+    text->size = 0.4f / layout::kBrickScale;
+    text->sortingOrder = 3;
+    // Long numbers shrink to stay inside the brick's face.
+    auto* fit = label->AddComponent<TextFitter>();
+    fit->Text = text;
+    fit->BaseSize = text->size;
+    fit->MaxWidth = 0.84f;
+    brick->HeathText = text;
+    return brick;
+}
+
+BlockFactory LaserBlock(Beams beams) {
+    return [beams](const BlockTypeRow& row, engine::Transform* parent) -> BlockController* {
+        engine::GameObject* go = NewBlock(row, parent, "Special");
+        auto* laser = go->AddComponent<LaserBlockController>();
+        laser->Vertical = beams != Beams::Horizontal;
+        laser->Horizontal = beams != Beams::Vertical;
+        laser->SpriteRenderer = DrawSpecial(row, go);
+        return laser;
+    };
+}
+
+BlockController* RandomizerBlock(const BlockTypeRow& row, engine::Transform* parent) {
+    return SpecialBlock<RandomBlockController>(row, parent);
+}
+
+}  // namespace orbit::templates
