@@ -27,7 +27,7 @@ public:
         buffer.push_back('\0');
         if (mkdtemp(buffer.data())) path_ = buffer.data();
         auto opened = engine::KeyValueStore::Open(path_ / "store.sqlite");
-        store_ = std::move(opened.store);
+        store_ = std::move(opened).value();
         engine::DeviceStore::Set(store_.get());
         users_ = engine_.CreateGameObject("UserController")->AddComponent<orbit::UserController>();
         users_->InitUser(nullptr);
