@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/Check.h"
 #include "engine/log/Log.h"
 #include "engine/render/RichText.h"
 
@@ -130,6 +131,7 @@ bool SdlRenderer::EnsureTarget() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    ORBIT_ASSERT(!inFrame_);  // every frame begun is ended before the next one
     currentStats_ = {};
     const auto start = Clock::now();
     ++frame_;
