@@ -15,7 +15,9 @@ const char* FileName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-std::string Place(const char* file, int line) { return std::string(FileName(file)) + ":" + std::to_string(line); }
+std::string Place(const char* file, int line) {
+    return std::string(FileName(file)) + ":" + std::to_string(line);
+}
 
 }  // namespace
 

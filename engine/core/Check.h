@@ -22,8 +22,8 @@ Error FailAt(std::string message, const char* file, int line);
 
 #define ORBIT_FAIL(message) return ::engine::detail::FailAt((message), __FILE__, __LINE__)
 
-#define ORBIT_FAIL_IF(condition, message)                                         \
-    do {                                                                          \
+#define ORBIT_FAIL_IF(condition, message)                                              \
+    do {                                                                               \
         if (condition) return ::engine::detail::FailAt((message), __FILE__, __LINE__); \
     } while (false)
 

@@ -23,7 +23,9 @@ struct Error {
     std::string message;
 };
 
-inline Error Fail(std::string message) { return Error{std::move(message)}; }
+inline Error Fail(std::string message) {
+    return Error{std::move(message)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
@@ -78,7 +80,9 @@ private:
     bool ok_ = true;
 };
 
-inline Result<void> Ok() { return {}; }
+inline Result<void> Ok() {
+    return {};
+}
 
 template <class T>
 Result<std::decay_t<T>> Ok(T&& value) {

@@ -11,14 +11,14 @@
 
 namespace orbit {
 
-engine::EngineSettings GameApp::Settings() {
+engine::EngineSettings GameApp::ProductSettings() {
     engine::EngineSettings settings;
     settings.productName = "Orbit Rush";
     settings.productId = "orbit-rush";
     return settings;
 }
 
-GameApp::GameApp() : engine_(std::make_unique<engine::Engine>(Settings())) {}
+GameApp::GameApp() : engine_(std::make_unique<engine::Engine>(ProductSettings())) {}
 
 GameApp::~GameApp() {
     Shutdown();

@@ -34,7 +34,7 @@ public:
     GameApp& operator=(const GameApp&) = delete;
 
     // The game's names as the engine hands them on: crash reports, the data folder, requests.
-    static engine::EngineSettings Settings();
+    static engine::EngineSettings ProductSettings();
 
     // Opens the store and loads the starter scene, or says why the data directory or the store
     // cannot be used.
