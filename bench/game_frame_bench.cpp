@@ -85,19 +85,18 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     window.width = w;
     window.height = h;
     window.vsync = false;
-    std::string error;
-    auto renderer = engine::SdlRenderer::Create(window, &error);
+    auto renderer = engine::SdlRenderer::Create(window);
     if (!renderer) {
-        state.SkipWithError(("no display (run under xvfb-run): " + error).c_str());
+        state.SkipWithError(("no display (run under xvfb-run): " + renderer.error()).c_str());
         return;
     }
-    app.engine().Extension<engine::RenderSystem>().UseRenderer(std::move(renderer));
+    app.engine().Extension<engine::RenderSystem>().UseRenderer(std::move(renderer).value());
     orbit::GameOptions options;
     options.dataDir = data.str();
     options.screenWidth = w;
     options.screenHeight = h;
-    if (!app.Boot(options, &error)) {
-        state.SkipWithError(error.c_str());
+    if (auto booted = app.Boot(options); !booted) {
+        state.SkipWithError(booted.error().c_str());
         return;
     }
     engine::Engine& e = app.engine();

@@ -27,8 +27,7 @@ void FullTurnOfLevel99(benchmark::State& state) {
         orbit::GameApp app;
         orbit::GameOptions options;
         options.dataDir = dir.str();
-        std::string error;
-        app.Boot(options, &error);
+        (void)app.Boot(options);
         engine::Engine& e = app.engine();
         app.RunUntil([&] { return e.activeScene() == "MenuScene"; }, 2000);
         e.random.InitState(99);

@@ -126,9 +126,8 @@ void RequestsInFlightDuringGameplay(benchmark::State& state) {
         orbit::GameApp app;
         orbit::GameOptions options;
         options.dataDir = (dir / "game").string();
-        std::string error;
-        if (!app.Boot(options, &error)) {
-            state.SkipWithError(error.c_str());
+        if (auto booted = app.Boot(options); !booted) {
+            state.SkipWithError(booted.error().c_str());
             return;
         }
         engine::Engine& engine = app.engine();

@@ -24,7 +24,7 @@ public:
     ScratchDevice() {
         engine::Log::SetStderrEnabled(false);
         auto opened = engine::KeyValueStore::Open(dir_.path() / "store.sqlite");
-        store_ = std::move(opened.store);
+        store_ = std::move(opened).value();
         engine::DeviceStore::Set(store_.get());
         users_ = engine_.CreateGameObject("UserController")->AddComponent<orbit::UserController>();
         users_->InitUser(nullptr);

@@ -123,17 +123,16 @@ void BM_FrameSdl(benchmark::State& state, int w, int h) {
     options.height = h;
     options.vsync = false;
     options.resizable = false;
-    std::string error;
-    auto sdl = SdlRenderer::Create(options, &error);
+    auto sdl = SdlRenderer::Create(options);
     if (!sdl) {
-        state.SkipWithError(("no display: " + error).c_str());
+        state.SkipWithError(("no display: " + sdl.error()).c_str());
         return;
     }
     Engine e;
     e.screen.width = w;
     e.screen.height = h;
     auto& render = e.Extension<RenderSystem>();
-    render.UseRenderer(std::move(sdl));
+    render.UseRenderer(std::move(sdl).value());
     if (state.range(1) == 0) {
         Board empty;
         GameObject* cam = e.CreateGameObject("Main Camera");

@@ -29,9 +29,9 @@ std::unique_ptr<engine::KeyValueStore> OpenWithKeys(const ScratchFolder& folder,
     auto opened = engine::KeyValueStore::Open(folder.Store());
     if (!opened) return nullptr;
     for (int i = 0; i < keys; ++i)
-        opened.store->SetString("Level-" + std::to_string(i), std::string(valueBytes, 'x'));
-    opened.store->Save();
-    return std::move(opened.store);
+        opened.value()->SetString("Level-" + std::to_string(i), std::string(valueBytes, 'x'));
+    opened.value()->Save();
+    return std::move(opened).value();
 }
 
 void BM_Save50ChangedStrings(benchmark::State& state) {
@@ -101,7 +101,7 @@ void BM_OpenFullStore(benchmark::State& state) {
     for (auto _ : state) {
         auto opened = engine::KeyValueStore::Open(folder.Store());
         if (!opened) return state.SkipWithError("cannot reopen the store");
-        benchmark::DoNotOptimize(opened.store->GetString("Level-7"));
+        benchmark::DoNotOptimize(opened.value()->GetString("Level-7"));
     }
 }
 BENCHMARK(BM_OpenFullStore)->Unit(benchmark::kMicrosecond);

@@ -13,16 +13,20 @@ constexpr int kInitialChannels = 32;
 constexpr int kMostChannels = 256;
 }  // namespace
 
-std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
-        return nullptr;
-    }
+void SdlMixerBackend::FreeChunk::operator()(Mix_Chunk* chunk) const noexcept { Mix_FreeChunk(chunk); }
+
+SdlMixerBackend::Device::~Device() {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Result<std::unique_ptr<SdlMixerBackend>> SdlMixerBackend::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(std::string("no audio: ") + SDL_GetError());
     // Asking for exactly the clips' format; SDL converts for the device behind the scenes.
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
-        if (error) *error = std::string("the audio device did not open: ") + Mix_GetError();
+        std::string why = std::string("the audio device did not open: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return Fail(why);
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
     backend->owner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
@@ -30,21 +34,19 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+    // Silence first: a chunk must not be freed while a channel still reads it.
     Mix_HaltChannel(-1);
-    for (auto& [clip, cached] : chunks_) Mix_FreeChunk(cached.chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClipPtr& clip) {
     auto it = chunks_.find(clip.get());
-    if (it != chunks_.end()) return it->second.chunk;
+    if (it != chunks_.end()) return it->second.chunk.get();
     if (clip->samples.empty()) return nullptr;
     // The chunk reads the clip's own samples; the cache holds the clip so they stay put.
     auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->samples.data()));
     Mix_Chunk* chunk =
         Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip->samples.size() * sizeof(std::int16_t)));
-    if (chunk) chunks_[clip.get()] = {clip, chunk};
+    if (chunk) chunks_[clip.get()] = CachedClip{clip, Handle<Mix_Chunk, FreeChunk>(chunk)};
     return chunk;
 }
 
@@ -116,13 +118,11 @@ void SdlMixerBackend::Update(double) {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         bool inUse = it->second.clip.use_count() > 1;
         for (std::size_t c = 0; !inUse && c < owner_.size(); ++c)
-            inUse = owner_[c] != 0 && Mix_GetChunk(static_cast<int>(c)) == it->second.chunk;
-        if (inUse) {
+            inUse = owner_[c] != 0 && Mix_GetChunk(static_cast<int>(c)) == it->second.chunk.get();
+        if (inUse)
             ++it;
-        } else {
-            Mix_FreeChunk(it->second.chunk);
+        else
             it = chunks_.erase(it);
-        }
     }
 }
 

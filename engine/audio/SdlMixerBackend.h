@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Result.h"
 
 struct Mix_Chunk;
 
@@ -14,8 +16,8 @@ namespace engine {
 
 class SdlMixerBackend : public AudioBackend {
 public:
-    // Opens the audio device; null (with the reason) when there is none.
-    static std::unique_ptr<SdlMixerBackend> Open(std::string* error);
+    // Opens the audio device, or says why there is none.
+    static Result<std::unique_ptr<SdlMixerBackend>> Open();
     ~SdlMixerBackend() override;
 
     const char* name() const override { return "sdl-mixer"; }
@@ -29,14 +31,28 @@ public:
     int channelCount() const { return static_cast<int>(owner_.size()); }
 
 private:
+    // The open device: closed (and the audio subsystem let go) when the mixer goes, after the
+    // chunks it played. Made only once the device has opened.
+    class Device {
+    public:
+        Device() = default;
+        ~Device();
+        Device(const Device&) = delete;
+        Device& operator=(const Device&) = delete;
+    };
+    struct FreeChunk {
+        void operator()(Mix_Chunk* chunk) const noexcept;
+    };
+
     SdlMixerBackend() = default;
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
     void ApplyVolume(int channel, float volume);
 
     struct CachedClip {
         AudioClipPtr clip;  // keeps the samples alive while the mixer reads them
-        Mix_Chunk* chunk;
+        Handle<Mix_Chunk, FreeChunk> chunk;
     };
+    Device device_;  // declared before the chunks: the last to go
     struct Voice {
         int channel;
         float volume;

@@ -44,7 +44,8 @@ public:
     virtual void OnTriggerEnter2D(Collider2D*) {}
     virtual void OnTriggerExit2D(Collider2D*) {}
 
-    // Which of the per-frame calls this component wants; lets the loop skip the rest cheaply.
+    // False for a component with no Update, LateUpdate or FixedUpdate of its own: the engine then
+    // never visits it in those loops. Asked once, when the component is added.
     virtual bool WantsUpdate() const { return true; }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Check.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
@@ -13,11 +14,15 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() {
+    ORBIT_ASSERT(g_current != nullptr);  // game code running with no engine alive
+    return *g_current;
+}
 Engine* Engine::CurrentOrNull() { return g_current; }
 
-Engine::Engine()
-    : routines_(std::make_unique<RoutineScheduler>(time)), tweens_(std::make_unique<TweenManager>()) {
+Engine::Engine(EngineSettings settings)
+    : routines_(std::make_unique<RoutineScheduler>(time)), tweens_(std::make_unique<TweenManager>()),
+      settings_(std::move(settings)) {
     previous_ = g_current;
     g_current = this;
 }
@@ -56,6 +61,7 @@ GameObject* Engine::CreateUIObject(const std::string& name, Transform* parent) {
 
 void Engine::RegisterComponent(Component* component) {
     components_.push_back(component);
+    if (component->WantsUpdate()) updated_.push_back(component);
     if (component->gameObject()->activeInHierarchy()) ActivateComponent(component);
 }
 
@@ -117,6 +123,8 @@ void Engine::DestroyComponentNow(Component* c) {
     c->MarkDestroyed();
     for (auto& slot : components_)
         if (slot == c) slot = nullptr;
+    for (auto& slot : updated_)
+        if (slot == c) slot = nullptr;
     std::erase(pendingStart_, c);
     componentsDirty_ = true;
 }
@@ -156,6 +164,7 @@ void Engine::CompactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return c == nullptr || !c->IsAlive(); });
+    std::erase_if(updated_, [](Component* c) { return c == nullptr || !c->IsAlive(); });
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     // Free the objects; a dead game object frees its components with it.
     for (auto& o : objects_) {
@@ -252,9 +261,9 @@ void Engine::RunFixedSteps() {
         fixedAccumulator_ -= step;
         ++steps;
         time.inFixedStep = true;
-        const std::size_t count = components_.size();
+        const std::size_t count = updated_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
+            Component* c = updated_[i];
             if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->FixedUpdate();
         }
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(time.fixedDeltaTime);
@@ -263,6 +272,23 @@ void Engine::RunFixedSteps() {
         time.inFixedStep = false;
     }
     if (steps == maximumFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
+}
+
+// Components added during the pass wait for the next frame: they have not had their Start yet.
+void Engine::RunUpdates() {
+    const std::size_t count = updated_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updated_[i];
+        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->Update();
+    }
+}
+
+void Engine::RunLateUpdates() {
+    const std::size_t count = updated_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updated_[i];
+        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->LateUpdate();
+    }
 }
 
 void Engine::RunDestroys() {
@@ -290,18 +316,10 @@ void Engine::Tick(double realDelta) {
     RunFixedSteps();
     RunStarts();
 
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->Update();
-    }
+    RunUpdates();
     routines_->RunFrame();
     tweens_->Update(time.deltaTime, time.unscaledDeltaTime);
-    const std::size_t lateCount = components_.size();
-    for (std::size_t i = 0; i < lateCount; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->LateUpdate();
-    }
+    RunLateUpdates();
 
     RunDestroys();
     routines_->CollectOrphans();

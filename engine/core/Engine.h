@@ -23,11 +23,20 @@ namespace engine {
 
 class TweenManager;
 
+// What the game tells the engine about itself when it creates it. The engine names nothing of
+// its own: files, crash reports and requests carry the game's names.
+struct EngineSettings {
+    // As players read it: the first line of a crash report.
+    std::string productName = "Game";
+    // In file names and on the wire: the data folder's name, the HTTP user agent.
+    std::string productId = "game";
+};
+
 class Engine {
 public:
     using SceneBuilder = std::function<void(Engine&)>;
 
-    Engine();
+    explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -35,6 +44,8 @@ public:
     // The live engine of the process (one at a time).
     static Engine& Current();
     static Engine* CurrentOrNull();
+
+    const EngineSettings& settings() const { return settings_; }
 
     Time time;
     Screen screen;
@@ -116,6 +127,8 @@ public:
 private:
     void RunStarts();
     void RunFixedSteps();
+    void RunUpdates();
+    void RunLateUpdates();
     void RunDestroys();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
@@ -125,7 +138,11 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    EngineSettings settings_;
     std::vector<Component*> components_;  // creation order; null where destroyed
+    // The components whose WantsUpdate() holds: the only ones the per-step loops visit. Same
+    // order and same null-where-destroyed rule as components_.
+    std::vector<Component*> updated_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Check.h"
+
 namespace engine {
 
 struct LifeToken {
@@ -46,7 +48,11 @@ public:
 
     T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T& operator*() const {
+        T* target = Get();
+        ORBIT_ASSERT(target != nullptr);  // test the Ref before reaching through it
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }

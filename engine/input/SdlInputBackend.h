@@ -13,6 +13,9 @@ class SdlInputBackend : public InputBackend {
 public:
     SdlInputBackend();
     ~SdlInputBackend() override;
+    // Holds a start of SDL's event subsystem, given back once.
+    SdlInputBackend(const SdlInputBackend&) = delete;
+    SdlInputBackend& operator=(const SdlInputBackend&) = delete;
     void Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text) override;
 
 private:

@@ -22,36 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine::json {
 
-// The outcome of a read: a value or the reason there is none. A failed outcome still holds a
-// default-constructed value so that careless use cannot crash.
+// The outcome of a read: the engine's Result under the name the readers have always used.
 template <class T>
-class Parsed {
-public:
-    static Parsed Success(T value) { return Parsed(std::move(value), {}); }
-    static Parsed Failure(std::string error) {
-        if (error.empty()) error = "invalid JSON";
-        return Parsed(T(), std::move(error));
-    }
-
-    bool ok() const noexcept { return error_.empty(); }
-    explicit operator bool() const noexcept { return ok(); }
-    const std::string& error() const noexcept { return error_; }
-
-    T& value() & noexcept { return value_; }
-    const T& value() const& noexcept { return value_; }
-    T&& value() && noexcept { return std::move(value_); }
-    T* operator->() noexcept { return &value_; }
-    const T* operator->() const noexcept { return &value_; }
-    T& operator*() & noexcept { return value_; }
-    const T& operator*() const& noexcept { return value_; }
-
-private:
-    Parsed(T value, std::string error) : value_(std::move(value)), error_(std::move(error)) {}
-    T value_;
-    std::string error_;
-};
+using Parsed = engine::Result<T>;
 
 namespace detail {
 struct VisitProbe {

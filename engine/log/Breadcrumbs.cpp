@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -61,6 +62,8 @@ State& TheState() {
 // Static storage: in place before main, never freed, readable from the handler.
 Formatted g_formatted;
 char g_crashPath[4096];
+// The game's name for the report's first line, written before the path is published.
+char g_productName[128];
 std::atomic<bool> g_crashPathSet{false};
 alignas(16) char g_alternateStack[64 * 1024];
 
@@ -146,7 +149,8 @@ void OnFatalSignal(int signal) {
             const std::uint64_t window = g_formatted.window.load(std::memory_order_acquire);
             const size_t head = static_cast<size_t>(window & 0xFFFFFFFFu);
             const size_t count = static_cast<size_t>(window >> 32);
-            WriteText(fd, "Orbit Rush stopped on ");
+            WriteText(fd, g_productName);
+            WriteText(fd, " stopped on ");
             WriteText(fd, SignalName(signal));
             WriteText(fd, " (");
             WriteNumber(fd, signal);
@@ -200,7 +204,7 @@ void Breadcrumbs::Clear() {
     g_formatted.window.store(static_cast<std::uint64_t>(s.slot), std::memory_order_release);
 }
 
-bool Breadcrumbs::InstallFatalSignalWriter(const std::string& path) {
+bool Breadcrumbs::InstallFatalSignalWriter(const std::string& path, const std::string& productName) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (path.empty() || ec) {
@@ -217,6 +221,9 @@ bool Breadcrumbs::InstallFatalSignalWriter(const std::string& path) {
     // Publish the path before any handler can read it; a second call simply moves the file.
     g_crashPathSet.store(false, std::memory_order_release);
     std::memcpy(g_crashPath, text.c_str(), text.size() + 1);
+    const std::size_t nameBytes = std::min(productName.size(), sizeof g_productName - 1);
+    std::memcpy(g_productName, productName.data(), nameBytes);
+    g_productName[nameBytes] = '\0';
     g_crashPathSet.store(true, std::memory_order_release);
 
     // A stack overflow leaves no stack for the handler: give it one of its own, unless one is set up.

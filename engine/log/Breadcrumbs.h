@@ -21,8 +21,9 @@ public:
 
     // On SIGSEGV, SIGABRT, SIGBUS, SIGFPE or SIGILL: write the crumbs to `path` (replacing it) using
     // async-signal-safe calls only, then let the signal kill the process as it would have without us.
-    // False, with a logged error, when the path is unusable or a handler cannot be installed.
-    static bool InstallFatalSignalWriter(const std::string& path);
+    // The report opens with "<productName> stopped on SIGSEGV (11)". False, with a logged error,
+    // when the path is unusable or a handler cannot be installed.
+    static bool InstallFatalSignalWriter(const std::string& path, const std::string& productName);
 };
 
 }  // namespace engine

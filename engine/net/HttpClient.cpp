@@ -83,6 +83,16 @@ std::string CheckRequest(const HttpRequest& request) {
     return {};
 }
 
+using HeaderList = Handle<curl_slist, FreeWith<curl_slist_free_all>>;
+
+// A header that cannot be added (no memory) is left off; the lines before it stay.
+void Append(HeaderList& list, const char* line) {
+    if (curl_slist* head = curl_slist_append(list.get(), line)) {
+        (void)list.release();  // the same list, now one line longer
+        list.reset(head);
+    }
+}
+
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -106,8 +116,8 @@ std::optional<std::string> HttpResponse::GetHeader(std::string_view name) const 
 }
 
 struct HttpClient::Transfer {
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
+    HeaderList headerList;
+    Handle<CURL, FreeWith<curl_easy_cleanup>> easy;  // after the list: cleaned up before it
     HttpRequest request;
     std::string cookieLine;
     HttpResponse response;
@@ -115,11 +125,6 @@ struct HttpClient::Transfer {
     std::size_t maxBytes = 0;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
-    }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
@@ -146,19 +151,20 @@ struct HttpClient::Transfer {
     }
 };
 
+void HttpClient::CleanUpMulti::operator()(void* multi) const noexcept { curl_multi_cleanup(multi); }
+
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
     InitCurlOnce();
-    multi_ = curl_multi_init();
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+    multi_.reset(curl_multi_init());
+    curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
     engine_.AddSystem(this);
 }
 
 HttpClient::~HttpClient() {
     engine_.RemoveSystem(this);
-    auto* multi = static_cast<CURLM*>(multi_);
-    for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multi, transfer->easy);
+    // Every transfer comes off the multi handle before either is cleaned up.
+    for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multi_.get(), transfer->easy.get());
     transfers_.clear();
-    curl_multi_cleanup(multi);
 }
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplete) {
@@ -178,8 +184,8 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplet
     transfer->maxBytes = maxResponseBytes;
     const HttpRequest& r = transfer->request;
 
-    CURL* easy = curl_easy_init();
-    transfer->easy = easy;
+    transfer->easy.reset(curl_easy_init());
+    CURL* easy = transfer->easy.get();
     if (!easy) {
         refused_.push_back({id, {"could not create a transfer", std::move(transfer->onComplete)}});
         return id;
@@ -190,7 +196,7 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplet
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "orbit-rush");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, engine_.settings().productId.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(r.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ToMilliseconds(r.timeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -213,11 +219,11 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplet
         expectGiven = expectGiven || EqualsIgnoreCase(name, "Expect");
         // "Name;" is curl's way of sending a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
+        Append(transfer->headerList, line.c_str());
     }
     // Without this curl waits up to a second for "100 Continue" before sending a larger body.
-    if (!expectGiven) transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    if (!expectGiven) Append(transfer->headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList.get());
 
     for (const auto& [name, value] : r.cookies) {
         if (!transfer->cookieLine.empty()) transfer->cookieLine += "; ";
@@ -236,7 +242,7 @@ void HttpClient::StartWaitingTransfers() {
         waiting_.pop_front();
         auto it = transfers_.find(id);
         if (it == transfers_.end()) continue;  // cancelled while waiting
-        if (curl_multi_add_handle(static_cast<CURLM*>(multi_), it->second->easy) != CURLM_OK) {
+        if (curl_multi_add_handle(multi_.get(), it->second->easy.get()) != CURLM_OK) {
             refused_.push_back({id, {"could not start the transfer", std::move(it->second->onComplete)}});
             transfers_.erase(it);
             continue;
@@ -248,7 +254,7 @@ void HttpClient::StartWaitingTransfers() {
 bool HttpClient::Cancel(RequestId id) {
     if (auto it = transfers_.find(id); it != transfers_.end()) {
         // Harmless for a transfer that has ended or not started (it is not on the multi handle).
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+        curl_multi_remove_handle(multi_.get(), it->second->easy.get());
         transfers_.erase(it);
         return true;
     }
@@ -260,7 +266,7 @@ bool HttpClient::Cancel(RequestId id) {
 }
 
 void HttpClient::Poll() {
-    auto* multi = static_cast<CURLM*>(multi_);
+    CURLM* multi = multi_.get();
 
     // Refusals first: they were sent before anything now on the wire could have answered.
     auto refused = std::exchange(refused_, {});
@@ -300,7 +306,7 @@ void HttpClient::Poll() {
 
         const auto result = static_cast<CURLcode>(code);
         if (result == CURLE_OK) {
-            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->response.statusCode);
+            curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &transfer->response.statusCode);
             transfer->onComplete(&transfer->response, std::string());
             continue;
         }
@@ -318,7 +324,7 @@ void HttpClient::WaitForActivity(int maxMilliseconds) {
         maxMilliseconds <= 0)
         return;
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMilliseconds, &ready);
+    curl_multi_poll(multi_.get(), nullptr, 0, maxMilliseconds, &ready);
 }
 
 }  // namespace engine

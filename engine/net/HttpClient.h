@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -106,10 +107,13 @@ public:
 
 private:
     struct Transfer;
+    struct CleanUpMulti {
+        void operator()(void* multi) const noexcept;  // a CURLM*, which curl declares as void
+    };
     void StartWaitingTransfers();
 
     Engine& engine_;
-    void* multi_ = nullptr;  // CURLM*
+    Handle<void, CleanUpMulti> multi_;
     RequestId nextId_ = 1;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
     // Prepared transfers not yet handed to the multi handle, in the order they were sent.

@@ -40,9 +40,8 @@ void NullRenderer::EndFrame() {
     lastTexts_.swap(texts_);
 }
 
-bool NullRenderer::Screenshot(const std::string&, std::string* error) {
-    if (error) *error = "screenshots need the SDL renderer; the headless renderer draws nothing";
-    return false;
+Result<void> NullRenderer::Screenshot(const std::string&) {
+    return Fail("screenshots need the SDL renderer; the headless renderer draws nothing");
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ public:
     void DrawText(const TextDraw& text) override;
     void DrawImage(const ImageDraw& image) override;
     void EndFrame() override;
-    bool Screenshot(const std::string& path, std::string* error) override;
+    Result<void> Screenshot(const std::string& path) override;
 
     // What the last frame drew, for tests that look at the texts or the clear colour.
     const std::vector<TextDraw>& lastTexts() const { return lastTexts_; }

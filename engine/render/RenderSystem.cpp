@@ -137,8 +137,8 @@ void RenderSystem::DrawWorld(DrawList& draw, Camera& camera) {
     for (const Item& item : items) item.drawable->Draw(draw, view);
 }
 
-bool RenderSystem::Screenshot(const std::string& path, std::string* error) {
-    return renderer_->Screenshot(path, error);
+Result<void> RenderSystem::Screenshot(const std::string& path) {
+    return renderer_->Screenshot(path);
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ public:
 
     const RenderFrameInfo& lastFrame() const { return last_; }
     // A PNG of the last frame; false with the reason (the null renderer has no pixels).
-    bool Screenshot(const std::string& path, std::string* error = nullptr);
+    Result<void> Screenshot(const std::string& path);
 
 private:
     void SyncScreenSize();

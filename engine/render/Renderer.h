@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -72,8 +73,8 @@ public:
     virtual void DrawImage(const ImageDraw& image) = 0;
     virtual void EndFrame() = 0;
 
-    // Writes the last finished frame as a PNG. False, with the reason, when it cannot.
-    virtual bool Screenshot(const std::string& path, std::string* error) = 0;
+    // Writes the last finished frame as a PNG, or says why it cannot.
+    virtual Result<void> Screenshot(const std::string& path) = 0;
 
     const FrameStats& lastFrameStats() const { return lastStats_; }
 

@@ -10,22 +10,19 @@
 
 namespace engine {
 
-bool StartSdlFrontEnd(Engine& engine, const SdlRendererOptions& options, std::string* error) {
-    std::string why;
-    auto renderer = SdlRenderer::Create(options, &why);
-    if (!renderer) {
-        if (error) *error = why;
-        return false;
-    }
+Result<void> StartSdlFrontEnd(Engine& engine, const SdlRendererOptions& options) {
+    auto created = SdlRenderer::Create(options);
+    if (!created) return Fail(created.error());
+    std::unique_ptr<SdlRenderer> renderer = std::move(created).value();
     engine.screen.width = renderer->width();
     engine.screen.height = renderer->height();
     engine.Extension<RenderSystem>().UseRenderer(std::move(renderer));
     engine.Extension<Input>().UseBackend(std::make_unique<SdlInputBackend>());
-    if (auto mixer = SdlMixerBackend::Open(&why))
-        engine.Extension<AudioSystem>().UseBackend(std::move(mixer));
+    if (auto mixer = SdlMixerBackend::Open())
+        engine.Extension<AudioSystem>().UseBackend(std::move(mixer).value());
     else
-        Log::Warning("Sound is off: " + why);
-    return true;
+        Log::Warning("Sound is off: " + mixer.error());
+    return Ok();
 }
 
 }  // namespace engine

@@ -3,14 +3,13 @@
 // mouse, touch and keyboard text as its input, and the sound card as its mixer. Without a
 // video driver nothing changes and the engine stays headless (the reason comes back); without
 // an audio device the window still opens and the sound stays on the null mixer (logged).
-#include <string>
-
+#include "engine/core/Result.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
 
 class Engine;
 
-bool StartSdlFrontEnd(Engine& engine, const SdlRendererOptions& options, std::string* error = nullptr);
+Result<void> StartSdlFrontEnd(Engine& engine, const SdlRendererOptions& options);
 
 }  // namespace engine

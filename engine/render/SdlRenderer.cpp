@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/Check.h"
 #include "engine/log/Log.h"
 #include "engine/render/RichText.h"
 
@@ -49,76 +50,65 @@ double Since(Clock::time_point start) {
 
 }  // namespace
 
-std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return nullptr;
-    };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("no video driver: ") + SDL_GetError());
-    if (TTF_Init() != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return fail(std::string("the font library did not start: ") + TTF_GetError());
-    }
-    IMG_Init(IMG_INIT_PNG);
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->boldPath_ = options.boldFont.empty() ? kDejaVuBold : options.boldFont;
-    r->regularPath_ = options.regularFont.empty() ? kDejaVuRegular : options.regularFont;
-    if (!std::filesystem::exists(r->regularPath_)) r->regularPath_ = r->boldPath_;
-    if (!std::filesystem::exists(r->boldPath_)) {
-        const std::string missing = r->boldPath_;
-        r.reset();
-        return fail("font not found: " + missing + " (install fonts-dejavu-core)");
-    }
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
-    if (!r->window_) {
-        r.reset();
-        return fail(std::string("the window did not open: ") + SDL_GetError());
-    }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
-    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->renderer_) {
-        r.reset();
-        return fail(std::string("no renderer for the window: ") + SDL_GetError());
-    }
-    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    r->requestedW_ = options.width;
-    r->requestedH_ = options.height;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r->renderer_, &info) == 0)
-        Log::Info(std::string("Renderer: SDL ") + info.name + " on " + SDL_GetCurrentVideoDriver());
-    return r;
-}
+void SdlFree::operator()(SDL_Window* window) const noexcept { SDL_DestroyWindow(window); }
+void SdlFree::operator()(SDL_Renderer* renderer) const noexcept { SDL_DestroyRenderer(renderer); }
+void SdlFree::operator()(SDL_Texture* texture) const noexcept { SDL_DestroyTexture(texture); }
+void SdlFree::operator()(SDL_Surface* surface) const noexcept { SDL_FreeSurface(surface); }
+void SdlFree::operator()(TTF_Font* font) const noexcept { TTF_CloseFont(font); }
 
-SdlRenderer::~SdlRenderer() {
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (auto& [path, t] : pictures_)
-        if (t) SDL_DestroyTexture(t);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    if (atlas_) SDL_DestroyTexture(atlas_);
-    if (target_) SDL_DestroyTexture(target_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+SdlRenderer::Libraries::~Libraries() {
     IMG_Quit();
     TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(const SdlRendererOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no video driver: ") + SDL_GetError());
+    if (TTF_Init() != 0) {
+        std::string why = std::string("the font library did not start: ") + TTF_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Fail(why);
+    }
+    IMG_Init(IMG_INIT_PNG);
+    // From here on the renderer owns the libraries: a failure below shuts them down with it.
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->boldPath_ = options.boldFont.empty() ? kDejaVuBold : options.boldFont;
+    r->regularPath_ = options.regularFont.empty() ? kDejaVuRegular : options.regularFont;
+    if (!std::filesystem::exists(r->regularPath_)) r->regularPath_ = r->boldPath_;
+    if (!std::filesystem::exists(r->boldPath_))
+        return Fail("font not found: " + r->boldPath_ + " (install fonts-dejavu-core)");
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    r->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags));
+    if (!r->window_) return Fail(std::string("the window did not open: ") + SDL_GetError());
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    r->renderer_.reset(SDL_CreateRenderer(r->window_.get(), -1, rflags));
+    if (!r->renderer_) r->renderer_.reset(SDL_CreateRenderer(r->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!r->renderer_) return Fail(std::string("no renderer for the window: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(r->renderer_.get(), SDL_BLENDMODE_BLEND);
+    r->requestedW_ = options.width;
+    r->requestedH_ = options.height;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r->renderer_.get(), &info) == 0)
+        Log::Info(std::string("Renderer: SDL ") + info.name + " on " + SDL_GetCurrentVideoDriver());
+    return r;
+}
+
+// The members free themselves: textures and fonts, then the renderer, the window and the libraries.
+SdlRenderer::~SdlRenderer() = default;
+
 int SdlRenderer::width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     return w;
 }
 
 int SdlRenderer::height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     return h;
 }
 
@@ -126,14 +116,14 @@ void SdlRenderer::Resize(int w, int h) {
     if (w <= 0 || h <= 0 || (w == requestedW_ && h == requestedH_)) return;
     requestedW_ = w;
     requestedH_ = h;
-    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowSize(window_.get(), w, h);
 }
 
 bool SdlRenderer::EnsureTarget() {
     const int w = width(), h = height();
     if (target_ && w == targetW_ && h == targetH_) return true;
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    target_.reset();
+    target_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     targetW_ = w;
     targetH_ = h;
     frameReady_ = false;
@@ -141,14 +131,15 @@ bool SdlRenderer::EnsureTarget() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    ORBIT_ASSERT(!inFrame_);  // every frame begun is ended before the next one
     currentStats_ = {};
     const auto start = Clock::now();
     ++frame_;
     inFrame_ = true;
-    if (EnsureTarget()) SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-    SDL_RenderClear(renderer_);
+    if (EnsureTarget()) SDL_SetRenderTarget(renderer_.get(), target_.get());
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_.get(), Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderClear(renderer_.get());
     currentStats_.submitMilliseconds += Since(start);
 }
 
@@ -168,7 +159,7 @@ void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::
         rgba_[4 * i + 2] = Byte(v.color.b);
         rgba_[4 * i + 3] = Byte(v.color.a);
     }
-    SDL_RenderGeometryRaw(renderer_, nullptr, xy_.data(), 2 * sizeof(float),
+    SDL_RenderGeometryRaw(renderer_.get(), nullptr, xy_.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
                           static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()),
                           sizeof(int));
@@ -182,19 +173,18 @@ TTF_Font* SdlRenderer::Font(int pixels, bool bold, bool italic) {
     pixels = std::clamp(pixels, 4, 400);
     const auto key = std::make_tuple(pixels, bold, italic);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels);
+    if (it != fonts_.end()) return it->second.get();
+    SdlHandle<TTF_Font> f(TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels));
     if (!f) {
         Log::Error(std::string("Font did not open: ") + TTF_GetError());
     } else {
-        if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (italic) TTF_SetFontStyle(f.get(), TTF_STYLE_ITALIC);
+        TTF_SetFontHinting(f.get(), TTF_HINTING_LIGHT);
     }
-    fonts_[key] = f;
-    return f;
+    return (fonts_[key] = std::move(f)).get();
 }
 
-SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
+SdlHandle<SDL_Surface> SdlRenderer::RenderLabel(const TextDraw& t) {
     const int px = static_cast<int>(std::lround(t.pixelSize));
     const SDL_Color white{255, 255, 255, 255};
     if (!HasRichText(t.text)) {
@@ -205,15 +195,16 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         const bool multiline = t.text.find('\n') != std::string::npos;
         const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
         if (!multiline && (wrap == 0 || tw <= wrap))
-            return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+            return SdlHandle<SDL_Surface>(TTF_RenderUTF8_Blended(font, t.text.c_str(), white));
         TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_CENTER);
-        return TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(wrap));
+        return SdlHandle<SDL_Surface>(
+            TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, static_cast<Uint32>(wrap)));
     }
     // Marked-up text: each run in its own font and colour, lines broken at '\n'.
     struct Piece {
-        SDL_Surface* surface;
+        SdlHandle<SDL_Surface> surface;
         int line;
     };
     std::vector<Piece> pieces;
@@ -231,10 +222,10 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
             const std::string part =
                 run.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
             if (!part.empty()) {
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, part.c_str(), c)) {
-                    pieces.push_back({s, static_cast<int>(lineW.size()) - 1});
+                if (SdlHandle<SDL_Surface> s{TTF_RenderUTF8_Blended(font, part.c_str(), c)}) {
                     lineW.back() += s->w;
                     lineH.back() = std::max(lineH.back(), s->h);
+                    pieces.push_back({std::move(s), static_cast<int>(lineW.size()) - 1});
                 }
             } else {
                 lineH.back() = std::max(lineH.back(), TTF_FontHeight(font));
@@ -250,10 +241,10 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         totalW = std::max(totalW, lineW[i]);
         totalH += lineH[i];
     }
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, totalW, std::max(totalH, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    SdlHandle<SDL_Surface> out(
+        SDL_CreateRGBSurfaceWithFormat(0, totalW, std::max(totalH, 1), 32, SDL_PIXELFORMAT_ARGB8888));
     if (out) {
-        SDL_FillRect(out, nullptr, 0);
+        SDL_FillRect(out.get(), nullptr, 0);
         std::vector<int> x(lineW.size()), y(lineW.size(), 0);
         for (std::size_t i = 0; i < lineW.size(); ++i) {
             x[i] = t.align == TextAlign::Left    ? 0
@@ -264,12 +255,11 @@ SDL_Surface* SdlRenderer::RenderLabel(const TextDraw& t) {
         for (const Piece& p : pieces) {
             const auto line = static_cast<std::size_t>(p.line);
             SDL_Rect dst{x[line], y[line] + (lineH[line] - p.surface->h), p.surface->w, p.surface->h};
-            SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(p.surface, nullptr, out, &dst);
+            SDL_SetSurfaceBlendMode(p.surface.get(), SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(p.surface.get(), nullptr, out.get(), &dst);
             x[line] += p.surface->w;
         }
     }
-    for (const Piece& p : pieces) SDL_FreeSurface(p.surface);
     return out;
 }
 
@@ -289,22 +279,20 @@ void SdlRenderer::DrawText(const TextDraw& t) {
                std::to_string(Byte(t.color.b)) + "," + std::to_string(std::lround(t.markupScale * 100));
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        SDL_Surface* surface = RenderLabel(t);
+        SdlHandle<SDL_Surface> surface = RenderLabel(t);
         if (!surface) return;
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        const int w = surface->w, h = surface->h;
-        SDL_FreeSurface(surface);
+        SdlHandle<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         if (!texture) return;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = texts_.emplace(key, CachedText{texture, w, h, frame_}).first;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        it = texts_.emplace(key, CachedText{std::move(texture), surface->w, surface->h, frame_}).first;
     }
     CachedText& c = it->second;
     c.lastFrame = frame_;
     if (rich)
-        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureColorMod(c.texture.get(), 255, 255, 255);
     else
-        SDL_SetTextureColorMod(c.texture, Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
-    SDL_SetTextureAlphaMod(c.texture, Byte(t.color.a));
+        SDL_SetTextureColorMod(c.texture.get(), Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
+    SDL_SetTextureAlphaMod(c.texture.get(), Byte(t.color.a));
 
     const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
     float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);  // top of the box, SDL's way up
@@ -318,10 +306,10 @@ void SdlRenderer::DrawText(const TextDraw& t) {
                             static_cast<int>(std::floor(screenH - t.clipMax.y)),
                             static_cast<int>(std::ceil(t.clipMax.x - t.clipMin.x)),
                             static_cast<int>(std::ceil(t.clipMax.y - t.clipMin.y))};
-        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderSetClipRect(renderer_.get(), &clip);
     }
-    SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
-    if (t.clip) SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopyF(renderer_.get(), c.texture.get(), nullptr, &dst);
+    if (t.clip) SDL_RenderSetClipRect(renderer_.get(), nullptr);
     ++currentStats_.drawCalls;
     ++currentStats_.texts;
     currentStats_.triangles += 2;
@@ -330,24 +318,24 @@ void SdlRenderer::DrawText(const TextDraw& t) {
 
 void SdlRenderer::SetClip(bool on, Vec2 min, Vec2 max) {
     if (!on) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
     const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
     const SDL_Rect clip{static_cast<int>(std::floor(min.x)), static_cast<int>(std::floor(screenH - max.y)),
                         static_cast<int>(std::ceil(max.x - min.x)),
                         static_cast<int>(std::ceil(max.y - min.y))};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_RenderSetClipRect(renderer_.get(), &clip);
 }
 
 bool SdlRenderer::EnsureAtlas() {
     if (atlas_) return true;
-    atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize,
-                               kAtlasSize);
+    atlas_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   kAtlasSize, kAtlasSize));
     if (!atlas_) return false;
-    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
     std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    SDL_UpdateTexture(atlas_, nullptr, clear.data(), kAtlasSize * 4);
+    SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
     shelfX_ = shelfY_ = shelfH_ = 0;
     glyphs_.clear();
     return true;
@@ -360,16 +348,12 @@ const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool
     if (it != glyphs_.end()) return &it->second;
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    const SdlHandle<SDL_Surface> rendered(TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255}));
     if (!rendered) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(rendered);
+    const SdlHandle<SDL_Surface> argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
     const int w = argb->w, h = argb->h;
-    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) {
-        SDL_FreeSurface(argb);
-        return nullptr;
-    }
+    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return nullptr;
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfX_ = 0;
         shelfY_ += shelfH_ + 1;
@@ -379,14 +363,13 @@ const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool
         // Full: start the atlas over (what was drawn so far this frame has gone out already).
         FlushTextBatch();
         std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-        SDL_UpdateTexture(atlas_, nullptr, clear.data(), kAtlasSize * 4);
+        SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
         glyphs_.clear();
         shelfX_ = shelfY_ = shelfH_ = 0;
         ++atlasGeneration_;
     }
     const SDL_Rect at{shelfX_, shelfY_, w, h};
-    SDL_UpdateTexture(atlas_, &at, argb->pixels, argb->pitch);
-    SDL_FreeSurface(argb);
+    SDL_UpdateTexture(atlas_.get(), &at, argb->pixels, argb->pitch);
     shelfX_ += w + 1;
     shelfH_ = std::max(shelfH_, h);
     return &(glyphs_[key] = Glyph{at.x, at.y, w, h, advance});
@@ -469,7 +452,7 @@ void SdlRenderer::FlushTextBatch() {
         return;
     }
     const auto start = Clock::now();
-    SDL_RenderGeometryRaw(renderer_, atlas_, textXy_.data(), 2 * sizeof(float),
+    SDL_RenderGeometryRaw(renderer_.get(), atlas_.get(), textXy_.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(textRgba_.data()), 4, textUv_.data(),
                           2 * sizeof(float), static_cast<int>(textXy_.size() / 2), textIdx_.data(),
                           static_cast<int>(textIdx_.size()), sizeof(int));
@@ -486,11 +469,10 @@ void SdlRenderer::FlushTextBatch() {
 
 SDL_Texture* SdlRenderer::Picture(const std::string& path) {
     auto it = pictures_.find(path);
-    if (it != pictures_.end()) return it->second;
-    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    if (it != pictures_.end()) return it->second.get();
+    SdlHandle<SDL_Texture> t(IMG_LoadTexture(renderer_.get(), path.c_str()));
     if (!t) Log::Warning("Picture '" + path + "' did not load: " + IMG_GetError());
-    pictures_[path] = t;
-    return t;
+    return (pictures_[path] = std::move(t)).get();
 }
 
 void SdlRenderer::DrawImage(const ImageDraw& image) {
@@ -504,7 +486,7 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
     for (int i = 0; i < 4; ++i)
         v[i] = {{image.corners[i].x, h - image.corners[i].y}, c, {kUv[i][0], kUv[i][1]}};
     static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, kIdx, 6);  // a missing picture shows as its colour
+    SDL_RenderGeometry(renderer_.get(), texture, v, 4, kIdx, 6);  // a missing picture shows as its colour
     ++currentStats_.drawCalls;
     ++currentStats_.images;
     currentStats_.triangles += 2;
@@ -515,48 +497,39 @@ void SdlRenderer::EndFrame() {
     FlushTextBatch();
     const auto start = Clock::now();
     if (target_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        SDL_RenderCopy(renderer_.get(), target_.get(), nullptr, nullptr);
         frameReady_ = true;
     }
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_.get());
     inFrame_ = false;
     // Labels that went away give their textures back.
     if (texts_.size() > 64) {
         for (auto it = texts_.begin(); it != texts_.end();) {
-            if (frame_ - it->second.lastFrame > kTextIdleFrames || texts_.size() > kMostCachedTexts) {
-                SDL_DestroyTexture(it->second.texture);
+            if (frame_ - it->second.lastFrame > kTextIdleFrames || texts_.size() > kMostCachedTexts)
                 it = texts_.erase(it);
-            } else {
+            else
                 ++it;
-            }
         }
     }
     currentStats_.submitMilliseconds += Since(start);
     lastStats_ = currentStats_;
 }
 
-bool SdlRenderer::Screenshot(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (!target_ || !frameReady_) return fail("no frame has been drawn yet");
-    if (inFrame_) return fail("a frame is being drawn");
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) return fail(SDL_GetError());
-    SDL_SetRenderTarget(renderer_, target_);
+Result<void> SdlRenderer::Screenshot(const std::string& path) {
+    if (!target_ || !frameReady_) return Fail("no frame has been drawn yet");
+    if (inFrame_) return Fail("a frame is being drawn");
+    const SdlHandle<SDL_Surface> shot(
+        SDL_CreateRGBSurfaceWithFormat(0, targetW_, targetH_, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!shot) return Fail(SDL_GetError());
+    SDL_SetRenderTarget(renderer_.get(), target_.get());
     const int read =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    if (read != 0) {
-        SDL_FreeSurface(shot);
-        return fail(std::string("the frame could not be read: ") + SDL_GetError());
-    }
-    const int saved = IMG_SavePNG(shot, path.c_str());
-    SDL_FreeSurface(shot);
-    if (saved != 0) return fail("the PNG could not be written to '" + path + "': " + IMG_GetError());
-    return true;
+        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    if (read != 0) return Fail(std::string("the frame could not be read: ") + SDL_GetError());
+    if (IMG_SavePNG(shot.get(), path.c_str()) != 0)
+        return Fail("the PNG could not be written to '" + path + "': " + IMG_GetError());
+    return Ok();
 }
 
 }  // namespace engine

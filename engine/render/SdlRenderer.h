@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -20,6 +22,17 @@ struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
+
+// Frees each SDL and SDL_ttf object with its library's own call.
+struct SdlFree {
+    void operator()(SDL_Window* window) const noexcept;
+    void operator()(SDL_Renderer* renderer) const noexcept;
+    void operator()(SDL_Texture* texture) const noexcept;
+    void operator()(SDL_Surface* surface) const noexcept;
+    void operator()(TTF_Font* font) const noexcept;
+};
+template <class T>
+using SdlHandle = Handle<T, SdlFree>;
 
 struct SdlRendererOptions {
     std::string title = "Game";
@@ -35,8 +48,8 @@ struct SdlRendererOptions {
 
 class SdlRenderer : public Renderer {
 public:
-    // Opens the window; null, with the reason, when no video driver starts.
-    static std::unique_ptr<SdlRenderer> Create(const SdlRendererOptions& options, std::string* error);
+    // Opens the window, or says why not (no video driver, no fonts...).
+    static Result<std::unique_ptr<SdlRenderer>> Create(const SdlRendererOptions& options);
     ~SdlRenderer() override;
 
     const char* name() const override { return "sdl"; }
@@ -49,16 +62,26 @@ public:
     void DrawText(const TextDraw& text) override;
     void DrawImage(const ImageDraw& image) override;
     void EndFrame() override;
-    bool Screenshot(const std::string& path, std::string* error) override;
+    Result<void> Screenshot(const std::string& path) override;
 
-    SDL_Window* window() const { return window_; }
+    SDL_Window* window() const { return window_.get(); }
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
 
 private:
+    // The video, font and picture libraries, started before the renderer is made and shut down
+    // after everything drawn with them has been freed.
+    class Libraries {
+    public:
+        Libraries() = default;
+        ~Libraries();
+        Libraries(const Libraries&) = delete;
+        Libraries& operator=(const Libraries&) = delete;
+    };
+
     SdlRenderer() = default;
     bool EnsureTarget();
     TTF_Font* Font(int pixels, bool bold, bool italic);
-    SDL_Surface* RenderLabel(const TextDraw& text);
+    SdlHandle<SDL_Surface> RenderLabel(const TextDraw& text);
     SDL_Texture* Picture(const std::string& path);
     // The atlas path; false when the label needs the whole-label path instead.
     bool DrawTextFromAtlas(const TextDraw& text);
@@ -73,27 +96,29 @@ private:
     bool EnsureAtlas();
 
     struct CachedText {
-        SDL_Texture* texture;
+        SdlHandle<SDL_Texture> texture;
         int w, h;
         long lastFrame;
     };
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;
+    // In the order they are made; every texture and font below the renderer goes before it.
+    Libraries libraries_;
+    SdlHandle<SDL_Window> window_;
+    SdlHandle<SDL_Renderer> renderer_;
+    SdlHandle<SDL_Texture> target_;
     int targetW_ = 0, targetH_ = 0;
     int requestedW_ = 0, requestedH_ = 0;
     bool frameReady_ = false;
     bool inFrame_ = false;
     long frame_ = 0;
     std::string boldPath_, regularPath_;
-    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, bool, bool>, SdlHandle<TTF_Font>> fonts_;  // null = failed to open
     std::map<std::string, CachedText> texts_;
-    std::map<std::string, SDL_Texture*> pictures_;  // null = failed to load, not tried again
+    std::map<std::string, SdlHandle<SDL_Texture>> pictures_;  // null = failed to load, not tried again
     std::vector<float> xy_;
     std::vector<unsigned char> rgba_;
 
-    SDL_Texture* atlas_ = nullptr;
+    SdlHandle<SDL_Texture> atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::map<std::uint64_t, Glyph> glyphs_;
     std::vector<float> textXy_, textUv_;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Check.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ std::string TextResources::CheckName(const std::string& name) {
     return "";
 }
 
-std::filesystem::path TextResources::Resolve(const std::string& name, std::string& error) const {
+Result<std::filesystem::path> TextResources::Resolve(const std::string& name) const {
     std::filesystem::path wanted = root_ / name;
     std::filesystem::path folder = wanted.parent_path();
     std::filesystem::path stem = wanted.filename();
@@ -49,10 +50,7 @@ std::filesystem::path TextResources::Resolve(const std::string& name, std::strin
              it.increment(ec)) {
             if (it->path().stem() == stem && it->is_regular_file(ec)) matches.push_back(it->path());
         }
-        if (matches.empty()) {
-            error = "no text resource \"" + name + "\" under " + root_.string();
-            return {};
-        }
+        if (matches.empty()) return Fail("no text resource \"" + name + "\" under " + root_.string());
         std::sort(matches.begin(), matches.end());
         if (matches.size() > 1)
             Log::Warning("text resource \"" + name + "\" is ambiguous; using " + matches.front().string());
@@ -62,39 +60,25 @@ std::filesystem::path TextResources::Resolve(const std::string& name, std::strin
     // A link inside the folder must not lead out of it either.
     std::filesystem::path realRoot = std::filesystem::canonical(root_, ec);
     std::filesystem::path realFile = ec ? std::filesystem::path() : std::filesystem::canonical(found, ec);
-    if (ec || !IsWithin(realFile, realRoot)) {
-        error = "text resource \"" + name + "\" leads outside " + root_.string();
-        Log::Error(error);
-        return {};
-    }
+    ORBIT_FAIL_IF(ec || !IsWithin(realFile, realRoot), "text resource \"" + name + "\" leads outside " + root_.string());
     return found;
 }
 
-TextResourceResult TextResources::Load(const std::string& name) const {
-    TextResourceResult result;
-    if (std::string why = CheckName(name); !why.empty()) {
-        result.error = "refused text resource name \"" + name.substr(0, name.find('\0')) + "\": " + why;
-        Log::Error(result.error);
-        return result;
-    }
-    result.file = Resolve(name, result.error);
-    if (result.file.empty()) return result;
+Result<TextResource> TextResources::Load(const std::string& name) const {
+    const std::string why = CheckName(name);
+    ORBIT_FAIL_IF(!why.empty(), "refused text resource name \"" + name.substr(0, name.find('\0')) + "\": " + why);
+    auto file = Resolve(name);
+    if (!file) return Fail(file.error());
 
-    std::ifstream in(result.file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        result.error = "cannot read text resource " + result.file.string();
-        Log::Error(result.error);
-        return result;
-    }
-    result.text = std::move(text).str();
-    return result;
+    ORBIT_FAIL_IF(!in || in.bad(), "cannot read text resource " + file->string());
+    return TextResource{std::move(text).str(), std::move(*file)};
 }
 
 bool TextResources::Exists(const std::string& name) const {
-    std::string error;
-    return CheckName(name).empty() && !Resolve(name, error).empty();
+    return CheckName(name).empty() && Resolve(name).ok();
 }
 
 std::optional<std::filesystem::path> TextResources::FindRoot(const std::string& environmentValue,

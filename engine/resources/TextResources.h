@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
-struct TextResourceResult {
+struct TextResource {
     std::string text;
     std::filesystem::path file;  // the file that was read
-    std::string error;           // empty on success
-    explicit operator bool() const { return error.empty(); }
 };
 
 class TextResources {
@@ -24,7 +24,7 @@ public:
 
     // The resource's whole text, or an error (unknown name, refused name, unreadable file). Refused
     // and unreadable names are logged as errors; a name that is simply absent is not.
-    TextResourceResult Load(const std::string& name) const;
+    Result<TextResource> Load(const std::string& name) const;
     bool Exists(const std::string& name) const;
 
     // Empty when `name` is acceptable, else why not: empty, NUL, absolute, a ".." step, a folder.
@@ -37,8 +37,8 @@ public:
                                                          const std::filesystem::path& executable);
 
 private:
-    // The file a valid name stands for, or empty with `error` set.
-    std::filesystem::path Resolve(const std::string& name, std::string& error) const;
+    // The file a valid name stands for.
+    Result<std::filesystem::path> Resolve(const std::string& name) const;
 
     std::filesystem::path root_;
 };

@@ -20,15 +20,16 @@ constexpr int kSchemaVersion = 1;
 // Finalizes a prepared statement however the function leaves.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        stmt_.reset(stmt);
+    }
     bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
-    sqlite3_stmt* get() const { return stmt_; }
+    sqlite3_stmt* get() const { return stmt_.get(); }
 
 private:
-    sqlite3_stmt* stmt_ = nullptr;
+    Handle<sqlite3_stmt, FreeWith<sqlite3_finalize>> stmt_;
     int rc_;
 };
 
@@ -36,24 +37,19 @@ std::string SqliteError(sqlite3* db) {
     return std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+Result<void> Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = std::string(message ? message : "unknown error") + " (code " +
-            std::to_string(sqlite3_extended_errcode(db)) + ")";
-    sqlite3_free(message);
-    return false;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return Ok();
+    const Handle<char, FreeWith<sqlite3_free>> owned(message);
+    return Fail(std::string(message ? message : "unknown error") + " (code " +
+                std::to_string(sqlite3_extended_errcode(db)) + ")");
 }
 
 // Runs a statement that yields one integer (pragmas, counts).
-bool QueryInt(sqlite3* db, const char* sql, int64_t& out, std::string& error) {
+Result<int64_t> QueryInt(sqlite3* db, const char* sql) {
     Statement st(db, sql);
-    if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW) {
-        error = SqliteError(db);
-        return false;
-    }
-    out = sqlite3_column_int64(st.get(), 0);
-    return true;
+    if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW) return Fail(SqliteError(db));
+    return static_cast<int64_t>(sqlite3_column_int64(st.get(), 0));
 }
 
 bool BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -70,34 +66,28 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 
 // Checks that the open database is a store of ours (or an empty file that becomes one) and sets up the
 // table on first use.
-bool PrepareSchema(sqlite3* db, std::string& error) {
-    int64_t applicationId = 0, tables = 0, version = 0;
-    if (!QueryInt(db, "PRAGMA application_id", applicationId, error)) return false;
-    if (!QueryInt(db, "SELECT count(*) FROM sqlite_master", tables, error)) return false;
-    if (applicationId == kApplicationId) {
-        if (!QueryInt(db, "PRAGMA user_version", version, error)) return false;
-        if (version != kSchemaVersion) {
-            error = "store format " + std::to_string(version) + " is not supported";
-            return false;
-        }
-        return true;
+Result<void> PrepareSchema(sqlite3* db) {
+    auto applicationId = QueryInt(db, "PRAGMA application_id");
+    if (!applicationId) return Fail(applicationId.error());
+    auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_master");
+    if (!tables) return Fail(tables.error());
+    if (*applicationId == kApplicationId) {
+        auto version = QueryInt(db, "PRAGMA user_version");
+        if (!version) return Fail(version.error());
+        if (*version != kSchemaVersion) return Fail("store format " + std::to_string(*version) + " is not supported");
+        return Ok();
     }
-    if (applicationId != 0 || tables != 0) {
-        error = "the file is a database of another kind, not a key-value store";
-        return false;
-    }
+    if (*applicationId != 0 || *tables != 0)
+        return Fail("the file is a database of another kind, not a key-value store");
     // A brand-new file: create the table and stamp the header in one transaction.
-    if (!Exec(db,
-              "BEGIN IMMEDIATE;"
-              "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-              "PRAGMA application_id = 1330790987;"
-              "PRAGMA user_version = 1;"
-              "COMMIT;",
-              error)) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+    auto created = Exec(db,
+                        "BEGIN IMMEDIATE;"
+                        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                        "PRAGMA application_id = 1330790987;"
+                        "PRAGMA user_version = 1;"
+                        "COMMIT;");
+    if (!created && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return created;
 }
 
 }  // namespace
@@ -105,11 +95,14 @@ bool PrepareSchema(sqlite3* db, std::string& error) {
 static_assert(kApplicationId == 1330790987, "the CREATE script above spells the application id out");
 static_assert(kSchemaVersion == 1, "the CREATE script above spells the schema version out");
 
-KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path) {
+void KeyValueStore::CloseConnection::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+
+Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& path) {
+    // The log line and the error are the same text: the player-facing fallback shows what the log says.
     auto fail = [&path](const std::string& why) {
         std::string error = "cannot open key-value store " + path.string() + ": " + why;
         Log::Error(error);
-        return OpenResult{nullptr, error};
+        return Fail(error);
     };
     if (path.empty()) return fail("no path given");
 
@@ -120,42 +113,39 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path)
     }
     if (std::filesystem::is_directory(path, ec)) return fail("the path is a folder");
 
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string why = db ? SqliteError(db) : std::string(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        return fail(why);
+    // Declared before every statement below, so it closes after they are finalized.
+    Connection db;
+    {
+        sqlite3* opened = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        db.reset(opened);
+        if (rc != SQLITE_OK) return fail(db ? SqliteError(db.get()) : std::string(sqlite3_errstr(rc)));
     }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-
-    std::string error;
-    auto closeAndFail = [&](const std::string& why) {
-        sqlite3_close(db);
-        return fail(why);
-    };
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 2000);
 
     // The first statement reads the header: a file that is not a database fails here.
     std::string mode;
     {
-        Statement journal(db, "PRAGMA journal_mode = WAL");
+        Statement journal(db.get(), "PRAGMA journal_mode = WAL");
         if (!journal.ok() || sqlite3_step(journal.get()) != SQLITE_ROW) {
-            bool notADatabase = sqlite3_extended_errcode(db) == SQLITE_NOTADB;
-            return closeAndFail(notADatabase ? "the file is not a key-value store" : SqliteError(db));
+            bool notADatabase = sqlite3_extended_errcode(db.get()) == SQLITE_NOTADB;
+            return fail(notADatabase ? "the file is not a key-value store" : SqliteError(db.get()));
         }
         mode = ColumnText(journal.get(), 0);
     }
     if (mode != "wal")
         Log::Warning("key-value store " + path.string() + ": write-ahead log unavailable, using " + mode +
                      " journal");
-    if (!Exec(db, "PRAGMA synchronous = FULL", error)) return closeAndFail(error);
-    if (!PrepareSchema(db, error)) return closeAndFail(error);
+    if (auto synchronous = Exec(db.get(), "PRAGMA synchronous = FULL"); !synchronous)
+        return fail(synchronous.error());
+    if (auto schema = PrepareSchema(db.get()); !schema) return fail(schema.error());
 
     std::map<std::string, Value> values;
     {
-        Statement select(db, "SELECT key, value FROM kv");
-        if (!select.ok()) return closeAndFail(SqliteError(db));
+        Statement select(db.get(), "SELECT key, value FROM kv");
+        if (!select.ok()) return fail(SqliteError(db.get()));
+        int rc;
         while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
             std::string key = ColumnText(select.get(), 0);
             switch (sqlite3_column_type(select.get(), 1)) {
@@ -178,19 +168,18 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path)
             Log::Warning("key-value store " + path.string() + ": ignoring key \"" + key +
                          "\" with a value that is neither text nor a 32-bit integer");
         }
-        if (rc != SQLITE_DONE) return closeAndFail(SqliteError(db));
+        if (rc != SQLITE_DONE) return fail(SqliteError(db.get()));
     }
-    return OpenResult{std::unique_ptr<KeyValueStore>(new KeyValueStore(db, path, std::move(values))), ""};
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(db), path, std::move(values)));
 }
 
-KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path path, std::map<std::string, Value> values)
-    : db_(db), path_(std::move(path)), values_(std::move(values)) {}
+KeyValueStore::KeyValueStore(Connection db, std::filesystem::path path, std::map<std::string, Value> values)
+    : db_(std::move(db)), path_(std::move(path)), values_(std::move(values)) {}
 
 KeyValueStore::~KeyValueStore() {
     if (HasUnsavedChanges())
         Log::Warning("key-value store " + path_.string() +
                      " closed with unsaved changes; they are discarded");
-    sqlite3_close_v2(db_);
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const {
@@ -237,29 +226,28 @@ void KeyValueStore::DeleteAll() {
 
 bool KeyValueStore::Save() {
     if (!HasUnsavedChanges()) return true;
-    std::string error;
-    if (WriteChanges(error)) {
+    auto written = WriteChanges();
+    if (written) {
         dirtyKeys_.clear();
         clearPending_ = false;
         return true;
     }
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::Error("key-value store " + path_.string() + ": save failed, nothing was stored: " + error);
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error("key-value store " + path_.string() + ": save failed, nothing was stored: " + written.error());
     return false;
 }
 
-bool KeyValueStore::WriteChanges(std::string& error) {
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
-    if (clearPending_ && !Exec(db_, "DELETE FROM kv", error)) return false;
+Result<void> KeyValueStore::WriteChanges() {
+    sqlite3* db = db_.get();
+    if (auto begun = Exec(db, "BEGIN IMMEDIATE"); !begun) return begun;
+    if (clearPending_)
+        if (auto cleared = Exec(db, "DELETE FROM kv"); !cleared) return cleared;
 
-    Statement upsert(db_,
+    Statement upsert(db,
                      "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
-    if (!upsert.ok() || !remove.ok()) {
-        error = SqliteError(db_);
-        return false;
-    }
+    Statement remove(db, "DELETE FROM kv WHERE key = ?1");
+    if (!upsert.ok() || !remove.ok()) return Fail(SqliteError(db));
     for (const std::string& key : dirtyKeys_) {
         auto it = values_.find(key);
         sqlite3_stmt* stmt = it == values_.end() ? remove.get() : upsert.get();
@@ -272,18 +260,12 @@ bool KeyValueStore::WriteChanges(std::string& error) {
             else
                 bound = BindText(stmt, 2, std::get<std::string>(it->second));
         }
-        if (!bound) {
-            error = "key \"" + key.substr(0, 64) + "\" or its value is too large to store";
-            return false;
-        }
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            error = SqliteError(db_);
-            return false;
-        }
+        if (!bound) return Fail("key \"" + key.substr(0, 64) + "\" or its value is too large to store");
+        if (sqlite3_step(stmt) != SQLITE_DONE) return Fail(SqliteError(db));
     }
     sqlite3_reset(upsert.get());
     sqlite3_reset(remove.get());
-    return Exec(db_, "COMMIT", error);
+    return Exec(db, "COMMIT");
 }
 
 }  // namespace engine

@@ -13,21 +13,19 @@
 #include <string>
 #include <variant>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Result.h"
+
 struct sqlite3;
 
 namespace engine {
 
 class KeyValueStore {
 public:
-    struct OpenResult {
-        std::unique_ptr<KeyValueStore> store;  // null when the file could not be used
-        std::string error;                     // why, for the log and the player-facing fallback
-        explicit operator bool() const { return store != nullptr; }
-    };
-
     // Opens the store at `path`, creating the file and its folders when missing. A file that cannot be
-    // opened, is not a SQLite database, or holds a database of another shape gives an error, never a crash.
-    static OpenResult Open(const std::filesystem::path& path);
+    // opened, is not a SQLite database, or holds a database of another shape gives an error (logged, and
+    // kept for the player-facing fallback), never a crash.
+    static Result<std::unique_ptr<KeyValueStore>> Open(const std::filesystem::path& path);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -52,12 +50,16 @@ public:
 
 private:
     using Value = std::variant<int32_t, std::string>;
+    struct CloseConnection {
+        void operator()(sqlite3* db) const noexcept;
+    };
+    using Connection = Handle<sqlite3, CloseConnection>;
 
-    KeyValueStore(sqlite3* db, std::filesystem::path path, std::map<std::string, Value> values);
-    bool WriteChanges(std::string& error);
+    KeyValueStore(Connection db, std::filesystem::path path, std::map<std::string, Value> values);
+    Result<void> WriteChanges();
     void MarkDirty(const std::string& key);
 
-    sqlite3* db_;
+    Connection db_;
     std::filesystem::path path_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirtyKeys_;  // keys set or deleted since the last save

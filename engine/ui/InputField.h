@@ -16,8 +16,9 @@ class Text;
 
 class InputField : public Component, public IPointerClickHandler, public ISelectHandler {
 public:
-    Text* textComponent = nullptr;
-    Graphic* placeholder = nullptr;
+    // Held across frames: read as empty once their objects are destroyed.
+    Ref<Text> textComponent;
+    Ref<Graphic> placeholder;
     int characterLimit = 0;
     bool interactable = true;
     Event<const std::string&> onValueChanged;

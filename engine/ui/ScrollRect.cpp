@@ -46,7 +46,7 @@ float RubberDelta(float overStretch, float viewSize) {
 }  // namespace
 
 RectTransform* ScrollRect::View() const {
-    if (viewport) return viewport;
+    if (viewport) return viewport.Get();
     return transform()->IsRect() ? static_cast<RectTransform*>(transform()) : nullptr;
 }
 

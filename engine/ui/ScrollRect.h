@@ -15,8 +15,9 @@ class ScrollRect : public Component, public IDragHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;  // null = this object's rectangle
+    // Held across frames: read as empty once their objects are destroyed.
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // empty = this object's rectangle
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;

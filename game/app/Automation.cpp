@@ -381,8 +381,7 @@ Json Automation::ToggleMute() {
 
 Json Automation::Screenshot(const std::string& path) {
     if (!_screenshot) return Fail("no window: screenshots need the window mode (run without --headless)");
-    std::string error;
-    if (!_screenshot(path, &error)) return Fail("screenshot: " + error);
+    if (auto shot = _screenshot(path); !shot) return Fail("screenshot: " + shot.error());
     return Json{{"ok", true}, {"file", path}, {"frame", _app.engine().time.frameCount}};
 }
 

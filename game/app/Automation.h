@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace orbit {
 
 class GameApp;
@@ -20,8 +22,8 @@ class GameApp;
 class Automation {
 public:
     using Json = nlohmann::ordered_json;
-    // Writes a PNG of the last drawn frame; false with the reason when there is none.
-    using ScreenshotFunction = std::function<bool(const std::string& path, std::string* error)>;
+    // Writes a PNG of the last drawn frame, or says why there is none.
+    using ScreenshotFunction = std::function<engine::Result<void>(const std::string& path)>;
 
     static constexpr double kFrameSeconds = 1.0 / 60.0;
     static constexpr double kDefaultUntilSeconds = 30.0;

@@ -11,7 +11,14 @@
 
 namespace orbit {
 
-GameApp::GameApp() : engine_(std::make_unique<engine::Engine>()) {}
+engine::EngineSettings GameApp::ProductSettings() {
+    engine::EngineSettings settings;
+    settings.productName = "Orbit Rush";
+    settings.productId = "orbit-rush";
+    return settings;
+}
+
+GameApp::GameApp() : engine_(std::make_unique<engine::Engine>(ProductSettings())) {}
 
 GameApp::~GameApp() {
     Shutdown();
@@ -19,22 +26,17 @@ GameApp::~GameApp() {
     if (engine::DeviceStore::Get() == store_.get()) engine::DeviceStore::Set(nullptr);
 }
 
-bool GameApp::Boot(const GameOptions& options, std::string* error) {
-    auto dir = engine::ResolveDataDirectory(options.dataDir);
-    if (!dir) {
-        if (error) *error = "data directory: " + dir.error;
-        return false;
-    }
-    dataDir_ = dir.path;
+engine::Result<void> GameApp::Boot(const GameOptions& options) {
+    const engine::EngineSettings& settings = engine_->settings();
+    auto dir = engine::ResolveDataDirectory(options.dataDir, settings.productId);
+    if (!dir) return engine::Fail("data directory: " + dir.error());
+    dataDir_ = std::move(dir).value();
     auto opened = engine::KeyValueStore::Open(dataDir_ / "store.sqlite");
-    if (!opened) {
-        if (error) *error = "store: " + opened.error;
-        return false;
-    }
-    store_ = std::move(opened.store);
+    if (!opened) return engine::Fail("store: " + opened.error());
+    store_ = std::move(opened).value();
     engine::DeviceStore::Set(store_.get());
     if (options.installCrashWriter)
-        engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt");
+        engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt", settings.productName);
 
     engine_->screen.width = options.screenWidth;
     engine_->screen.height = options.screenHeight;
@@ -46,7 +48,7 @@ bool GameApp::Boot(const GameOptions& options, std::string* error) {
     engine_->Extension<engine::EventSystem>();
     RegisterScenes(*engine_);
     engine_->LoadSceneImmediate(scenes::kStarterScene);
-    return true;
+    return engine::Ok();
 }
 
 bool GameApp::RunUntil(const std::function<bool()>& done, int maxFrames, double dt) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class KeyValueStore;
@@ -32,9 +33,12 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    // Opens the store and loads the starter scene. False (with the reason) when the data
-    // directory or the store cannot be used.
-    bool Boot(const GameOptions& options, std::string* error);
+    // The game's names as the engine hands them on: crash reports, the data folder, requests.
+    static engine::EngineSettings ProductSettings();
+
+    // Opens the store and loads the starter scene, or says why the data directory or the store
+    // cannot be used.
+    engine::Result<void> Boot(const GameOptions& options);
 
     engine::Engine& engine() { return *engine_; }
     engine::KeyValueStore* store() { return store_.get(); }

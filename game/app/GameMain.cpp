@@ -41,22 +41,24 @@ bool HaveDisplay() {
 // The window back ends: drawing, pointer and sound. False (and nothing changed) without a window.
 bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::string* error) {
     engine::SdlRendererOptions window;
-    window.title = "Orbit Rush";
+    window.title = app.engine().settings().productName;
     window.width = options.game.screenWidth;
     window.height = options.game.screenHeight;
     window.resizable = true;
     window.vsync = realTime;
-    auto renderer = engine::SdlRenderer::Create(window, error);
-    if (!renderer) return false;
+    auto renderer = engine::SdlRenderer::Create(window);
+    if (!renderer) {
+        if (error) *error = renderer.error();
+        return false;
+    }
     engine::Engine& e = app.engine();
-    e.Extension<engine::RenderSystem>().UseRenderer(std::move(renderer));
+    e.Extension<engine::RenderSystem>().UseRenderer(std::move(renderer).value());
     e.Extension<engine::Input>().UseBackend(std::make_unique<engine::SdlInputBackend>());
-    std::string audioError;
-    auto mixer = engine::SdlMixerBackend::Open(&audioError);
+    auto mixer = engine::SdlMixerBackend::Open();
     if (mixer) {
-        e.Extension<engine::AudioSystem>().UseBackend(std::make_unique<SoundLog>(std::move(mixer)));
+        e.Extension<engine::AudioSystem>().UseBackend(std::make_unique<SoundLog>(std::move(mixer).value()));
     } else {
-        engine::Log::Warning("orbit-rush: " + audioError + "; playing without sound");
+        engine::Log::Warning("orbit-rush: " + mixer.error() + "; playing without sound");
         e.Extension<engine::AudioSystem>().UseBackend(
             std::make_unique<SoundLog>(std::make_unique<engine::NullAudioBackend>()));
     }
@@ -64,13 +66,10 @@ bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::
 }
 
 Automation::ScreenshotFunction ScreenshotOf(GameApp& app) {
-    return [&app](const std::string& path, std::string* error) {
+    return [&app](const std::string& path) -> engine::Result<void> {
         auto* render = app.engine().FindExtension<engine::RenderSystem>();
-        if (!render || render->headless()) {
-            if (error) *error = "no window: screenshots need the window mode";
-            return false;
-        }
-        return render->Screenshot(path, error);
+        if (!render || render->headless()) return engine::Fail("no window: screenshots need the window mode");
+        return render->Screenshot(path);
     };
 }
 
@@ -192,8 +191,8 @@ int RunGame(int argc, char** argv) {
             std::make_unique<SoundLog>(std::make_unique<engine::NullAudioBackend>()));
     options.game.headless = !window;
     options.game.installCrashWriter = true;
-    if (!app.Boot(options.game, &error)) {
-        std::fprintf(stderr, "orbit-rush: cannot start: %s\n", error.c_str());
+    if (auto booted = app.Boot(options.game); !booted) {
+        std::fprintf(stderr, "orbit-rush: cannot start: %s\n", booted.error().c_str());
         return 1;
     }
 
@@ -204,8 +203,8 @@ int RunGame(int argc, char** argv) {
         const int frames = options.frames >= 0 ? options.frames : kScreenshotFrames;
         for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
             app.Frame(Automation::kFrameSeconds);
-        if (!ScreenshotOf(app)(options.screenshot, &error)) {
-            std::fprintf(stderr, "orbit-rush: screenshot: %s\n", error.c_str());
+        if (auto shot = ScreenshotOf(app)(options.screenshot); !shot) {
+            std::fprintf(stderr, "orbit-rush: screenshot: %s\n", shot.error().c_str());
             status = 1;
         } else {
             std::printf("screenshot: %s\n", options.screenshot.c_str());

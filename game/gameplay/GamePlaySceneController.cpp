@@ -71,10 +71,10 @@ void GamePlaySceneController::LeaveToMenu(const std::string& why) {
 }
 
 bool GamePlaySceneController::LoadLevel(int level) {
-    LevelLookupResult lookup = LookUpLevel(level);
+    auto lookup = LookUpLevel(level);
     _currentLevel = level;
-    if (!lookup.level) {
-        LeaveToMenu(lookup.error);
+    if (!lookup) {
+        LeaveToMenu(lookup.error());
         return false;
     }
     if (!LevelController) {
@@ -82,7 +82,7 @@ bool GamePlaySceneController::LoadLevel(int level) {
         return false;
     }
     std::string error;
-    if (!LevelController->Init(*lookup.level, &error)) {
+    if (!LevelController->Init(*lookup, &error)) {
         LeaveToMenu("level " + std::to_string(level) + ": " + error);
         return false;
     }

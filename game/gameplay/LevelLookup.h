@@ -1,23 +1,17 @@
 #pragma once
 // Where a level's record comes from: a stored override under "Level-n" wins over the shipped
 // resource "Levels/Level-n". Also the numbers of the game that follow from the level number.
-#include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "protocol/LevelDTO.h"
 
 namespace orbit {
 
 using namespace protocol;
 
-struct LevelLookupResult {
-    std::string text;               // may be empty: no record at all
-    std::optional<LevelDTO> level;  // set when the text parsed
-    std::string error;              // why there is no level, for the log
-    bool fromStore = false;
-};
-
-LevelLookupResult LookUpLevel(int levelNumber);
+// The level's record, or why there is none (no record at all, or one that does not parse), for the log.
+engine::Result<LevelDTO> LookUpLevel(int levelNumber);
 // Stores a record as the override of its level number (the editor's save).
 void StoreLevelOverride(int levelNumber, const LevelDTO& level);
 std::string LevelStoreKey(int levelNumber);

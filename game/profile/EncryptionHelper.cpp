@@ -62,23 +62,23 @@ bool Utf16LeToUtf8(std::string_view bytes, std::string& out) {
     return true;
 }
 
-EncryptionHelper::Result EncryptionHelper::Decrypt(std::string_view cipherText) {
+engine::Result<std::string> EncryptionHelper::Decrypt(std::string_view cipherText) {
     const ClientSettings* settings = GetClientSettings();
-    if (!settings) return {Failure::NoKey, {}};
+    if (!settings) return engine::Fail(Describe(Failure::NoKey));
     return Decrypt(cipherText, LegacyKey{settings->LegacyPassphrase, settings->legacySalt});
 }
 
-EncryptionHelper::Result EncryptionHelper::Decrypt(std::string_view cipherText, const LegacyKey& key) {
+engine::Result<std::string> EncryptionHelper::Decrypt(std::string_view cipherText, const LegacyKey& key) {
     // Older releases let a "+" turn into a space on its way through a URL-style encoder.
     std::string base64(cipherText);
     std::replace(base64.begin(), base64.end(), ' ', '+');
     const auto cipher = DecodeBase64(base64);
-    if (!cipher) return {Failure::NotBase64, {}};
+    if (!cipher) return engine::Fail(Describe(Failure::NotBase64));
 
     unsigned char derived[kKeyBytes + kIvBytes];
     if (PKCS5_PBKDF2_HMAC(key.passphrase.data(), static_cast<int>(key.passphrase.size()), key.salt.data(),
                           static_cast<int>(key.salt.size()), kIterations, EVP_sha1(), sizeof derived, derived) != 1)
-        return {Failure::DoesNotDecrypt, {}};
+        return engine::Fail(Describe(Failure::DoesNotDecrypt));
 
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     std::string clear(cipher->size() + kIvBytes, '\0');
@@ -91,12 +91,12 @@ EncryptionHelper::Result EncryptionHelper::Decrypt(std::string_view cipherText, 
                           static_cast<int>(cipher->size())) == 1 &&
         EVP_DecryptFinal_ex(ctx.get(), out + written, &tail) == 1;
     OPENSSL_cleanse(derived, sizeof derived);
-    if (!ok) return {Failure::DoesNotDecrypt, {}};
+    if (!ok) return engine::Fail(Describe(Failure::DoesNotDecrypt));
     clear.resize(static_cast<std::size_t>(written + tail));
 
-    Result result;
-    if (!Utf16LeToUtf8(clear, result.text)) return {Failure::NotText, {}};
-    return result;
+    std::string text;
+    if (!Utf16LeToUtf8(clear, text)) return engine::Fail(Describe(Failure::NotText));
+    return text;
 }
 
 const char* EncryptionHelper::Describe(Failure failure) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace orbit {
 
 struct LegacyKey {
@@ -17,17 +19,12 @@ class EncryptionHelper {
 public:
     enum class Failure { None, NoKey, NotBase64, DoesNotDecrypt, NotText };
 
-    struct Result {
-        Failure failure = Failure::None;
-        std::string text;  // UTF-8 clear text when failure is None
-        explicit operator bool() const { return failure == Failure::None; }
-    };
+    // The UTF-8 clear text; a failure's message is Describe() of the reason, for log lines about a
+    // stored value. With the key of the build's client settings (NoKey when they are unusable).
+    static engine::Result<std::string> Decrypt(std::string_view cipherText);
+    static engine::Result<std::string> Decrypt(std::string_view cipherText, const LegacyKey& key);
 
-    // With the key of the build's client settings (NoKey when they are unusable).
-    static Result Decrypt(std::string_view cipherText);
-    static Result Decrypt(std::string_view cipherText, const LegacyKey& key);
-
-    // "is not Base64", "does not decrypt", ... for log lines about a stored value.
+    // "is not Base64", "does not decrypt", ...
     static const char* Describe(Failure failure);
 };
 

@@ -46,11 +46,11 @@ StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const 
         auto clear = EncryptionHelper::Decrypt(stored);
         if (!clear) {
             result.form = StoredRecordText::Form::LegacyUnreadable;
-            result.legacyFailure = clear.failure;
+            result.legacyError = clear.error();
             return result;
         }
         result.form = StoredRecordText::Form::Legacy;
-        result.text = std::move(clear.text);
+        result.text = std::move(clear).value();
         return result;
     }
     // Exact comparison: a stored hash in upper case is not the hash this game writes.

@@ -33,7 +33,7 @@ struct StoredRecordText {
     };
     Form form = Form::Missing;
     std::string text;
-    EncryptionHelper::Failure legacyFailure = EncryptionHelper::Failure::None;
+    std::string legacyError;  // why the legacy value does not decrypt (EncryptionHelper::Describe)
 };
 
 StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key, const char* hashKey);

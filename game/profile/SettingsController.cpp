@@ -37,10 +37,10 @@ void SettingsController::LoadSettings() {
         auto clear = EncryptionHelper::Decrypt(text);
         if (!clear) {
             WarnDefaultSettings(std::string("have no hash marker and the legacy value ") +
-                                EncryptionHelper::Describe(clear.failure));
+                                clear.error());
             return;
         }
-        text = std::move(clear.text);
+        text = std::move(clear).value();
     }
     auto parsed = engine::json::FromJson<Settings>(text);
     if (!parsed) {

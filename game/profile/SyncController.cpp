@@ -54,7 +54,7 @@ void SyncController::LoadCollection() {
             return;
         case Form::LegacyUnreadable:
             WarnEmptyQueue(std::string("has no hash and its legacy value ") +
-                           EncryptionHelper::Describe(stored.legacyFailure));
+                           stored.legacyError);
             return;
         case Form::Legacy:
         case Form::Verified: {

@@ -77,7 +77,7 @@ void UserController::LoadCurrentUser() {
             return;
         case Form::LegacyUnreadable:
             WarnNewRecord(std::string("has no hash and its legacy value ") +
-                          EncryptionHelper::Describe(stored.legacyFailure));
+                          stored.legacyError);
             StartNewUser();
             return;
         case Form::Legacy:

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Result.h"
 #include "engine/log/Log.h"
 #include "platform/credentials/CredentialStore.h"
 
@@ -28,12 +30,25 @@ const SecretSchema* Schema() {
     return &schema;
 }
 
-std::string TakeError(GError*& error) {
-    std::string text = error && error->message ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    error = nullptr;
-    return text;
-}
+// Where a libsecret call leaves its error; freed with the slot.
+class ErrorSlot {
+public:
+    ErrorSlot() = default;
+    ErrorSlot(const ErrorSlot&) = delete;
+    ErrorSlot& operator=(const ErrorSlot&) = delete;
+
+    GError** out() { return &raw_; }
+    explicit operator bool() const { return raw_ != nullptr; }
+    std::string message() const { return raw_ && raw_->message ? raw_->message : "unknown error"; }
+    ~ErrorSlot() {
+        if (raw_) g_error_free(raw_);
+    }
+
+private:
+    GError* raw_ = nullptr;
+};
+
+using Password = engine::Handle<gchar, engine::FreeWith<secret_password_free>>;
 
 // Secrets in the user's keyring. Values are also kept in memory: a keyring that stops
 // answering during the run costs the secret's durability, never the secret itself.
@@ -42,28 +57,22 @@ public:
     explicit SecretServiceCredentialStore(std::string scope) : scope_(std::move(scope)) {}
 
     // One lookup shows whether a keyring answers at all.
-    bool Probe(std::string& why) {
-        GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "scope", scope_.c_str(), "account",
-                                                   "probe", static_cast<const char*>(nullptr));
-        if (found) secret_password_free(found);
-        if (!error) return true;
-        why = TakeError(error);
-        return false;
+    engine::Result<void> Probe() {
+        ErrorSlot error;
+        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(),
+                                                         "account", "probe", static_cast<const char*>(nullptr)));
+        if (error) return engine::Fail(error.message());
+        return engine::Ok();
     }
 
     std::string Get(const std::string& account) override {
         if (auto it = cache_.find(account); it != cache_.end()) return it->second;
-        GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "scope", scope_.c_str(), "account",
-                                                   account.c_str(), static_cast<const char*>(nullptr));
-        std::string secret;
-        if (found) {
-            secret = found;
-            secret_password_free(found);
-        }
+        ErrorSlot error;
+        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(),
+                                                         "account", account.c_str(), static_cast<const char*>(nullptr)));
+        const std::string secret = found ? found.get() : "";
         if (error) {
-            engine::Log::Warning("credential store: the keyring did not answer a lookup (" + TakeError(error) + ")");
+            engine::Log::Warning("credential store: the keyring did not answer a lookup (" + error.message() + ")");
             return {};
         }
         cache_[account] = secret;
@@ -72,18 +81,18 @@ public:
 
     void Put(const std::string& account, const std::string& secret) override {
         cache_[account] = secret;
-        GError* error = nullptr;
+        ErrorSlot error;
         if (secret.empty()) {
-            secret_password_clear_sync(Schema(), nullptr, &error, "scope", scope_.c_str(), "account", account.c_str(),
+            secret_password_clear_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(), "account", account.c_str(),
                                        static_cast<const char*>(nullptr));
         } else {
             const std::string label = "Orbit Rush " + account;
             secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-                                       &error, "scope", scope_.c_str(), "account", account.c_str(),
+                                       error.out(), "scope", scope_.c_str(), "account", account.c_str(),
                                        static_cast<const char*>(nullptr));
         }
         if (error)
-            engine::Log::Warning("credential store: the keyring refused a change (" + TakeError(error) +
+            engine::Log::Warning("credential store: the keyring refused a change (" + error.message() +
                                  "); the secret is kept in memory for this run only");
     }
 
@@ -120,9 +129,9 @@ std::unique_ptr<CredentialStore> OpenCredentialStore(const std::string& scope) {
 #ifdef ORBIT_HAVE_LIBSECRET
     if (!SessionBusAvailable()) return MemoryWithWarning("no session bus for a Secret Service keyring");
     auto store = std::make_unique<SecretServiceCredentialStore>(scope);
-    std::string why;
-    if (store->Probe(why)) return store;
-    return MemoryWithWarning("the Secret Service keyring did not answer: " + why);
+    auto probed = store->Probe();
+    if (probed) return store;
+    return MemoryWithWarning("the Secret Service keyring did not answer: " + probed.error());
 #else
     (void)scope;
     return MemoryWithWarning("this build has no Secret Service support");

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/Handle.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "platform/remote_settings/RemoteSettings.h"
@@ -86,36 +87,36 @@ private:
     void StartTransfer() {
         if (multi_) return;  // one fetch at a time; the running one brings the fresh values
         body_.clear();
-        multi_ = curl_multi_init();
-        easy_ = curl_easy_init();
+        multi_.reset(curl_multi_init());
+        easy_.reset(curl_easy_init());
         if (!multi_ || !easy_) {
             engine::Log::Warning("remote settings: cannot start a transfer");
             EndTransfer();
             return;
         }
-        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
-        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(easy_, CURLOPT_TIMEOUT, kTimeoutSeconds);
-        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &DocumentRemoteSettings::OnData);
-        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-        curl_multi_add_handle(multi_, easy_);
+        curl_easy_setopt(easy_.get(), CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_.get(), CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy_.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_.get(), CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy_.get(), CURLOPT_MAXREDIRS, 3L);
+        curl_easy_setopt(easy_.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(easy_.get(), CURLOPT_TIMEOUT, kTimeoutSeconds);
+        curl_easy_setopt(easy_.get(), CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_.get(), CURLOPT_WRITEFUNCTION, &DocumentRemoteSettings::OnData);
+        curl_easy_setopt(easy_.get(), CURLOPT_WRITEDATA, this);
+        curl_multi_add_handle(multi_.get(), easy_.get());
         PollTransfer();
     }
 
     void PollTransfer() {
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_multi_perform(multi_.get(), &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             const CURLcode result = message->data.result;
             long status = 0;
-            curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+            curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
             const bool isHttp = url_.rfind("http", 0) == 0;
             std::string body = std::move(body_);
             EndTransfer();
@@ -131,18 +132,16 @@ private:
     }
 
     void EndTransfer() {
-        if (multi_ && easy_) curl_multi_remove_handle(multi_, easy_);
-        if (easy_) curl_easy_cleanup(easy_);
-        if (multi_) curl_multi_cleanup(multi_);
-        easy_ = nullptr;
-        multi_ = nullptr;
+        if (multi_ && easy_) curl_multi_remove_handle(multi_.get(), easy_.get());
+        easy_.reset();
+        multi_.reset();
     }
 
     std::string url_;
     std::filesystem::path file_;
     std::optional<nlohmann::json> pending_;
-    CURLM* multi_ = nullptr;
-    CURL* easy_ = nullptr;
+    engine::Handle<CURLM, engine::FreeWith<curl_multi_cleanup>> multi_;
+    engine::Handle<CURL, engine::FreeWith<curl_easy_cleanup>> easy_;  // off the multi handle before either goes
     std::string body_;
 };
 

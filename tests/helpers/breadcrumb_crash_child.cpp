@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     // Crashing is the point: leave no core files behind in the test folder.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    if (!engine::Breadcrumbs::InstallFatalSignalWriter(argv[1])) return 3;
+    if (!engine::Breadcrumbs::InstallFatalSignalWriter(argv[1], "Orbit Rush")) return 3;
     int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) engine::Breadcrumbs::Leave("crumb " + std::to_string(i));
 

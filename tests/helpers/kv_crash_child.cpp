@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     auto opened = engine::KeyValueStore::Open(argv[1]);
     if (!opened) return 3;
-    engine::KeyValueStore& store = *opened.store;
+    engine::KeyValueStore& store = *opened.value();
     int32_t generation = store.GetInt(kv_crash::kGenerationKey);
     Report("ready " + std::to_string(generation));
 

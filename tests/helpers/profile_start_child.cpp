@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
     orbit::GameApp app;
     orbit::GameOptions options;
     options.dataDir = argv[1];
-    std::string error;
-    if (!app.Boot(options, &error)) {
-        std::printf("boot failed: %s\n", error.c_str());
+    if (auto booted = app.Boot(options); !booted) {
+        std::printf("boot failed: %s\n", booted.error().c_str());
         return 1;
     }
     const int frames = std::atoi(argv[2]);

@@ -91,9 +91,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
     orbit::GameApp app;
     orbit::GameOptions gameOptions;
     gameOptions.dataDir = dir.path.string();
-    std::string error;
-    if (!app.Boot(gameOptions, &error)) {
-        result.note = "boot failed: " + error;
+    if (auto booted = app.Boot(gameOptions); !booted) {
+        result.note = "boot failed: " + booted.error();
         return result;
     }
     engine::Engine& e = app.engine();

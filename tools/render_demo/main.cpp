@@ -191,9 +191,8 @@ int main(int argc, char** argv) {
         options.width = w;
         options.height = h;
         options.vsync = screenshot.empty();
-        std::string error;
-        if (!StartSdlFrontEnd(e, options, &error))
-            std::fprintf(stderr, "render_demo: %s; running headless\n", error.c_str());
+        if (auto started = StartSdlFrontEnd(e, options); !started)
+            std::fprintf(stderr, "render_demo: %s; running headless\n", started.error().c_str());
     }
     e.Extension<EventSystem>();
     BuildScene(e);
@@ -213,9 +212,8 @@ int main(int argc, char** argv) {
                 render.renderer().width(), render.renderer().height(), info.backend.drawCalls,
                 info.backend.triangles, info.backend.texts);
     if (!screenshot.empty()) {
-        std::string error;
-        if (!render.Screenshot(screenshot, &error)) {
-            std::fprintf(stderr, "render_demo: %s\n", error.c_str());
+        if (auto shot = render.Screenshot(screenshot); !shot) {
+            std::fprintf(stderr, "render_demo: %s\n", shot.error().c_str());
             return 1;
         }
         std::printf("wrote %s\n", screenshot.c_str());

@@ -132,9 +132,9 @@ TEST(Synth, ClipsHaveTheirLengthLoudnessAndShape) {
 
 TEST(SdlMixer, OverlappingSoundsTakeFreeChannels) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string error;
-    auto mixer = SdlMixerBackend::Open(&error);
-    if (!mixer) GTEST_SKIP() << "no SDL audio driver here: " << error;
+    auto opened = SdlMixerBackend::Open();
+    if (!opened) GTEST_SKIP() << "no SDL audio driver here: " << opened.error();
+    std::unique_ptr<SdlMixerBackend> mixer = std::move(opened).value();
     const AudioClipPtr clip = synth::Tone("long", 440, 2.f);
     std::vector<int> voices;
     for (int i = 0; i < 40; ++i) voices.push_back(mixer->Start(clip, 0.5f, false));

@@ -32,6 +32,12 @@ private:
     }
 };
 
+// Says it wants no per-frame calls: the loops must pass it by, whatever it overrides.
+class Quiet : public Recorder {
+public:
+    bool WantsUpdate() const override { return false; }
+};
+
 struct CallLog {
     std::vector<std::string> calls;
     CallLog() { g_calls = &calls; }
@@ -218,4 +224,27 @@ TEST(FixedSteps, FollowGameTimeAndAreCappedPerFrame) {
     e.Tick(0.2);
     EXPECT_EQ(steps, 8) << "a stalled frame does not spiral";
     e.RemoveSystem(&counter);
+}
+
+TEST(Lifecycle, ComponentsThatWantNoUpdatesAreLeftOutOfTheLoopsButStillLiveAndDie) {
+    Engine e;
+    CallLog log;
+    auto* go = e.CreateGameObject("go");
+    go->AddComponent<Recorder>()->tagName = "a";
+    go->AddComponent<Quiet>()->tagName = "q";
+    go->AddComponent<Recorder>()->tagName = "b";
+    e.Advance(2);
+    for (const char* call : {"Update", "LateUpdate", "FixedUpdate"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(log.Count(std::string("q:") + call), 0);
+        EXPECT_EQ(log.Count(std::string("a:") + call), log.Count(std::string("b:") + call));
+        EXPECT_GT(log.Count(std::string("a:") + call), 0);
+    }
+    EXPECT_EQ(log.Count("q:Start"), 1);
+    // Creation order still holds among those that are visited.
+    const auto firstA = std::find(log.calls.begin(), log.calls.end(), "a:Update");
+    const auto firstB = std::find(log.calls.begin(), log.calls.end(), "b:Update");
+    EXPECT_LT(firstA, firstB);
+    e.DestroyImmediate(go);
+    EXPECT_EQ(log.Count("q:OnDestroy"), 1);
 }

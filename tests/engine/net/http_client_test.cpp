@@ -107,6 +107,23 @@ TEST_F(HttpClientTest, PostCarriesHeadersCookiesAndBodyAndDeliversTheAnswerOnAFr
     EXPECT_EQ(outcome.calls, 1);
 }
 
+TEST(HttpClientProduct, RequestsNameTheGameTheEngineWasGiven) {
+    TestHttpServer server([](const ReceivedRequest&) { return CannedResponse{200, {}, "", 0ms, false}; });
+    engine::EngineSettings settings;
+    settings.productId = "brick-game";
+    engine::Engine engine(settings);
+    HttpClient& client = engine.Extension<HttpClient>();
+    bool done = false;
+    client.Send(Post(server.BaseUrl() + "ping"), [&](const HttpResponse*, const std::string&) { done = true; });
+    for (int frame = 0; frame < 1000 && !done; ++frame) {
+        client.WaitForActivity(5);
+        engine.Tick(1.0 / 60.0);
+    }
+    ASSERT_TRUE(done);
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("User-Agent"), "brick-game");
+}
+
 TEST_F(HttpClientTest, AnEmptyPostSendsNoBody) {
     TestHttpServer server;
     Outcome outcome;

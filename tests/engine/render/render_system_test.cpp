@@ -303,9 +303,9 @@ TEST_F(RenderSystemTest, SpritesDrawAsTheirLibraryShape) {
     engine.Advance(1);
     const float r = 0.25f * 480 / (10 * std::tan(30 * kDegToRad));
     EXPECT_NEAR(rec->AreaOf(blue), 3.14159f * r * r, 0.02f * 3.14159f * r * r);
-    std::string error;
-    EXPECT_FALSE(render->Screenshot("/tmp/never.png", &error));
-    EXPECT_NE(error.find("SDL"), std::string::npos);
+    auto shot = render->Screenshot("/tmp/never.png");
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shot.error().find("SDL"), std::string::npos);
 }
 
 }  // namespace

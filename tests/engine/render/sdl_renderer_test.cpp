@@ -50,13 +50,12 @@ protected:
         options.height = 300;
         options.vsync = false;
         options.hidden = true;
-        std::string error;
-        auto renderer = SdlRenderer::Create(options, &error);
-        if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << error;
+        auto renderer = SdlRenderer::Create(options);
+        if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << renderer.error();
         engine.screen.width = 200;
         engine.screen.height = 300;
         render = &engine.Extension<RenderSystem>();
-        render->UseRenderer(std::move(renderer));
+        render->UseRenderer(std::move(renderer).value());
     }
     Engine engine;
     RenderSystem* render = nullptr;
@@ -64,8 +63,7 @@ protected:
 };
 
 TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
-    std::string error;
-    EXPECT_FALSE(render->Screenshot((dir.path() / "early.png").string(), &error)) << "nothing drawn yet";
+    EXPECT_FALSE(render->Screenshot((dir.path() / "early.png").string())) << "nothing drawn yet";
 
     GameObject* cam = engine.CreateGameObject("Main Camera");
     cam->tag = "MainCamera";
@@ -91,7 +89,10 @@ TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
     engine.Advance(2);
 
     const std::string png = (dir.path() / "frame.png").string();
-    ASSERT_TRUE(render->Screenshot(png, &error)) << error;
+    {
+        auto shot = render->Screenshot(png);
+        ASSERT_TRUE(shot) << shot.error();
+    }
     ASSERT_TRUE(std::filesystem::exists(png));
     const Pixel corner = ReadPixel(png, 5, 5);
     EXPECT_EQ(corner.b, 128) << "background";
@@ -113,8 +114,9 @@ TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
     EXPECT_GE(stats.texts, 1);
     EXPECT_GT(stats.triangles, 2);
 
-    EXPECT_FALSE(render->Screenshot((dir.path() / "missing" / "x.png").string(), &error));
-    EXPECT_FALSE(error.empty());
+    auto missing = render->Screenshot((dir.path() / "missing" / "x.png").string());
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
 }
 
 }  // namespace

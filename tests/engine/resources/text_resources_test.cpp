@@ -46,8 +46,8 @@ TEST_F(TextResourcesTest, FindsAFileByItsStemWithAnyExtension) {
     for (auto [name, text] : cases) {
         SCOPED_TRACE(name);
         auto result = resources.Load(name);
-        ASSERT_TRUE(result) << result.error;
-        EXPECT_EQ(result.text, text);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(result->text, text);
         EXPECT_TRUE(resources.Exists(name));
     }
 }
@@ -59,7 +59,7 @@ TEST_F(TextResourcesTest, AMissingResourceIsAnErrorValueNotALoggedFault) {
         SCOPED_TRACE(name);
         auto result = resources.Load(name);
         EXPECT_FALSE(result);
-        EXPECT_NE(result.error.find("no text resource"), std::string::npos) << result.error;
+        EXPECT_NE(result.error().find("no text resource"), std::string::npos) << result.error();
         EXPECT_FALSE(resources.Exists(name));
     }
     EXPECT_TRUE(log.lines().empty());
@@ -83,9 +83,9 @@ TEST_F(TextResourcesTest, NamesThatWouldLeaveTheRootAreRefused) {
         LogCapture log;
         auto result = resources.Load(name);
         EXPECT_FALSE(result);
-        EXPECT_TRUE(result.text.empty());
-        EXPECT_NE(result.error.find(fragment), std::string::npos) << result.error;
-        EXPECT_EQ(log.Count(result.error), 1) << "a refusal is logged as an error";
+        EXPECT_TRUE(result->text.empty());
+        EXPECT_NE(result.error().find(fragment), std::string::npos) << result.error();
+        EXPECT_EQ(log.Count(result.error()), 1) << "a refusal is logged as an error";
         EXPECT_FALSE(resources.Exists(name));
     }
 }

@@ -29,12 +29,12 @@ TEST(DataDirectory, ChoosesTheFirstUsableSourceAndCreatesTheFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = ResolveDataDirectory(c.explicitDir, c.environment);
-        ASSERT_TRUE(result) << result.error;
-        EXPECT_EQ(result.path, std::filesystem::path(c.expected));
-        EXPECT_TRUE(std::filesystem::is_directory(result.path));
+        auto result = ResolveDataDirectory(c.explicitDir, "orbit-rush", c.environment);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(result.value(), std::filesystem::path(c.expected));
+        EXPECT_TRUE(std::filesystem::is_directory(result.value()));
         // Resolving again finds the existing folder.
-        EXPECT_EQ(ResolveDataDirectory(c.explicitDir, c.environment).path, result.path);
+        EXPECT_EQ(ResolveDataDirectory(c.explicitDir, "orbit-rush", c.environment).value(), result.value());
     }
 }
 
@@ -55,8 +55,8 @@ TEST(DataDirectory, ReportsWhyNoFolderCanBeUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = ResolveDataDirectory(c.explicitDir, c.environment);
+        auto result = ResolveDataDirectory(c.explicitDir, "orbit-rush", c.environment);
         EXPECT_FALSE(result);
-        EXPECT_NE(result.error.find(c.fragment), std::string::npos) << result.error;
+        EXPECT_NE(result.error().find(c.fragment), std::string::npos) << result.error();
     }
 }

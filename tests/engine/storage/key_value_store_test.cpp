@@ -20,8 +20,8 @@ class KeyValueStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<KeyValueStore> OpenStore() {
         auto result = KeyValueStore::Open(path_);
-        EXPECT_TRUE(result) << result.error;
-        return std::move(result.store);
+        EXPECT_TRUE(result) << result.error();
+        return std::move(result).value();
     }
 
     // A second, raw connection: what really is in the file, independent of the store's memory.
@@ -203,10 +203,10 @@ TEST_F(KeyValueStoreTest, FilesThatAreNotAStoreGiveAClearErrorAndAreLeftAlone) {
         LogCapture log;
         auto result = KeyValueStore::Open(openPath);
         EXPECT_FALSE(result);
-        EXPECT_EQ(result.store, nullptr);
-        EXPECT_NE(result.error.find(c.errorFragment), std::string::npos) << result.error;
-        EXPECT_NE(result.error.find(openPath.string()), std::string::npos) << result.error;
-        EXPECT_TRUE(log.Contains(LogChannel::Error, result.error));
+        EXPECT_EQ(result.value(), nullptr);
+        EXPECT_NE(result.error().find(c.errorFragment), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find(openPath.string()), std::string::npos) << result.error();
+        EXPECT_TRUE(log.Contains(LogChannel::Error, result.error()));
         if (std::filesystem::is_regular_file(target)) {
             EXPECT_EQ(std::filesystem::file_size(target), before) << "a refused file must stay as it was";
         }

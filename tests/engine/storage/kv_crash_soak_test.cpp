@@ -74,9 +74,9 @@ TEST(KeyValueStoreCrashSoak, AKillLeavesTheOldOrTheNewGenerationNeverAMix) {
 
         engine::LogCapture log;
         auto opened = engine::KeyValueStore::Open(storePath);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_TRUE(opened) << opened.error();
         int32_t generation = -1;
-        std::string damage = kv_crash::CheckGeneration(*opened.store, generation);
+        std::string damage = kv_crash::CheckGeneration(*opened.value(), generation);
         ASSERT_EQ(damage, "") << "the store holds a mix after a kill";
         ASSERT_TRUE(generation == lastReported || generation == lastReported + 1)
             << "store holds generation " << generation << " but the child had reported " << lastReported;

@@ -72,5 +72,5 @@ TEST_F(SceneLoadingFixture, EverySceneChangeMakesStoredKeysDurable) {
     // Read the file with a second handle: only what was saved is there.
     auto other = engine::KeyValueStore::Open(game.app().store()->path());
     ASSERT_TRUE(other);
-    EXPECT_EQ(other.store->GetString("written_before_change"), "yes");
+    EXPECT_EQ(other.value()->GetString("written_before_change"), "yes");
 }

@@ -49,10 +49,10 @@ protected:
 
     void Seed(const std::map<int, LevelDTO>& levels) {
         auto opened = engine::KeyValueStore::Open(dir.path() / "store.sqlite");
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_TRUE(opened) << opened.error();
         for (const auto& [n, level] : levels)
-            opened.store->SetString(orbit::LevelStoreKey(n), engine::json::ToJson(level));
-        ASSERT_TRUE(opened.store->Save());
+            opened.value()->SetString(orbit::LevelStoreKey(n), engine::json::ToJson(level));
+        ASSERT_TRUE(opened.value()->Save());
     }
 
     void Start() {

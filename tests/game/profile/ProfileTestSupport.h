@@ -34,16 +34,16 @@ inline std::filesystem::path StorePath(const std::string& dataDir) {
 // Opens the device's store while no game runs on it, applies `edit` and saves.
 inline void EditStore(const std::string& dataDir, const std::function<void(engine::KeyValueStore&)>& edit) {
     auto opened = engine::KeyValueStore::Open(StorePath(dataDir));
-    ASSERT_TRUE(opened) << opened.error;
-    edit(*opened.store);
-    ASSERT_TRUE(opened.store->Save());
+    ASSERT_TRUE(opened) << opened.error();
+    edit(*opened.value());
+    ASSERT_TRUE(opened.value()->Save());
 }
 
 // The store as the next start would find it.
 inline std::unique_ptr<engine::KeyValueStore> OpenStore(const std::string& dataDir) {
     auto opened = engine::KeyValueStore::Open(StorePath(dataDir));
-    EXPECT_TRUE(opened) << opened.error;
-    return std::move(opened.store);
+    EXPECT_TRUE(opened) << opened.error();
+    return std::move(opened).value();
 }
 
 inline const orbit::ClientSettings& Settings() {

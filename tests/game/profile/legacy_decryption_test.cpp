@@ -21,15 +21,15 @@ TEST(LegacyDecryption, ReadsWhatAnIndependentToolEnciphered) {
     for (const char* name : {"user_record", "match_results", "settings", "not_a_record"}) {
         const std::string cipher = Fixture(std::string(name) + ".cipher.txt");
         auto clear = EncryptionHelper::Decrypt(cipher);
-        ASSERT_TRUE(clear) << name << ": " << EncryptionHelper::Describe(clear.failure);
-        EXPECT_EQ(clear.text, Fixture(std::string(name) + ".clear.txt")) << name;
+        ASSERT_TRUE(clear) << name << ": " << clear.error();
+        EXPECT_EQ(clear.value(), Fixture(std::string(name) + ".clear.txt")) << name;
     }
 }
 
 TEST(LegacyDecryption, NonAsciiTextComesBackAsUtf8WithSurrogatePairs) {
     auto clear = EncryptionHelper::Decrypt(Fixture("user_record.cipher.txt"));
     ASSERT_TRUE(clear);
-    EXPECT_NE(clear.text.find("\"NickName\":\"Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80\""), std::string::npos);
+    EXPECT_NE(clear.value().find("\"NickName\":\"Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80\""), std::string::npos);
 }
 
 TEST(LegacyDecryption, SpacesAreReadAsPlus) {
@@ -38,7 +38,7 @@ TEST(LegacyDecryption, SpacesAreReadAsPlus) {
     std::replace(cipher.begin(), cipher.end(), '+', ' ');
     auto clear = EncryptionHelper::Decrypt(cipher);
     ASSERT_TRUE(clear);
-    EXPECT_EQ(clear.text, Fixture("user_record.clear.txt"));
+    EXPECT_EQ(clear.value(), Fixture("user_record.clear.txt"));
 }
 
 TEST(LegacyDecryption, UnusableValuesSayWhy) {
@@ -59,7 +59,7 @@ TEST(LegacyDecryption, UnusableValuesSayWhy) {
     };
     for (const auto& c : cases) {
         auto clear = EncryptionHelper::Decrypt(c.cipher);
-        EXPECT_EQ(clear.failure, c.failure) << c.cipher;
+        EXPECT_EQ(clear.error(), EncryptionHelper::Describe(c.failure)) << c.cipher;
     }
     // Another build's key: the value does not decrypt (or, rarely, not to text); never a crash.
     orbit::LegacyKey other{"0123456789", std::vector<unsigned char>(13, 7)};

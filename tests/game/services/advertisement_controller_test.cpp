@@ -36,7 +36,7 @@ struct AdControllerFixture : ::testing::Test {
     std::vector<std::string> events;
 
     AdControllerFixture() {
-        store = std::move(engine::KeyValueStore::Open(dir.path() / "store.sqlite").store);
+        store = std::move(engine::KeyValueStore::Open(dir.path() / "store.sqlite")).value();
         engine::DeviceStore::Set(store.get());
         engine::GameObject* go = e.CreateGameObject("Registry");
         go->SetActive(false);

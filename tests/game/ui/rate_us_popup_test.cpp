@@ -44,7 +44,7 @@ TEST_P(RateUsButtons, EveryButtonGoesOnToTheGameAndOnlyAnAnswerIsKept) {
     game.Stop();
     auto reopened = engine::KeyValueStore::Open(std::string(dir) + "/store.sqlite");
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened.store->GetInt("IsGameRated"), GetParam().rated ? 1 : 0);
+    EXPECT_EQ(reopened.value()->GetInt("IsGameRated"), GetParam().rated ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RateUsButtons,

@@ -22,8 +22,7 @@ void HeadlessGame::Boot(int w, int h) {
     options.dataDir = dataDir_;
     options.screenWidth = w;
     options.screenHeight = h;
-    std::string error;
-    if (!app_->Boot(options, &error)) throw std::runtime_error("boot failed: " + error);
+    if (auto booted = app_->Boot(options); !booted) throw std::runtime_error("boot failed: " + booted.error());
 }
 
 bool HeadlessGame::RunUntilScene(const std::string& scene, int maxFrames) {
