@@ -29,17 +29,17 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/app/GameApp.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
-#include "game/app/GameApp.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/LevelLookup.h"
+#include "game/profile/UserController.h"
 #include "protocol/LevelDTO.h"
 #include "tests/support/TempDir.h"
-#include "game/profile/UserController.h"
 
 using namespace protocol;
 

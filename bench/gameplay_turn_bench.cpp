@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
+#include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/profile/UserController.h"

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "game/app/GameApp.h"
+#include "game/backend/NetworkController.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
-#include "game/app/GameApp.h"
 #include "game/core/SceneLoadingController.h"
-#include "game/backend/NetworkController.h"
 #include "tests/support/TempDir.h"
 
 using namespace protocol;

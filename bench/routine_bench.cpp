@@ -31,7 +31,8 @@ void ResumeWaitingRoutines(benchmark::State& state) {
     e.Tick(1.0 / 60.0);
     for (auto _ : state) e.Tick(1.0 / 60.0);  // a whole frame: every routine resumes once
     state.counters["routines"] = n;
-    state.counters["resumes/s"] = benchmark::Counter(static_cast<double>(counter), benchmark::Counter::kIsRate);
+    state.counters["resumes/s"] =
+        benchmark::Counter(static_cast<double>(counter), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK_TEMPLATE(ResumeWaitingRoutines, EveryFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "engine/json/Json.h"
-#include "protocol/LeaderboardDTO.h"
 #include "protocol/HashStringHelper.h"
+#include "protocol/LeaderboardDTO.h"
 #include "server/rank/Leaderboards.h"
 
 using namespace protocol;

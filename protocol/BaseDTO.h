@@ -6,7 +6,7 @@
 namespace protocol {
 
 struct BaseDTO {
-    std::string salt;                   // the request's random salt, or the answer's signing salt
+    std::string salt;                    // the request's random salt, or the answer's signing salt
     std::int32_t serverReturnCode = -1;  // always sent as -1
 
     template <class V>

@@ -55,10 +55,12 @@ namespace endpoints {
 // ---- Accounts ----
 inline constexpr Endpoint<NoBody, RegisterResponseDTO> kRegister{{"register", Framing::SignedAnswer}};
 inline constexpr Endpoint<LoginRequestDTO, LoginResponseDTO> kLogin{{"login", Framing::Plain}};
-inline constexpr Endpoint<SetCountryRequestDTO, SetCountryResponseDTO> kSetCountry{{"setCountry", Framing::Signed}};
+inline constexpr Endpoint<SetCountryRequestDTO, SetCountryResponseDTO> kSetCountry{
+    {"setCountry", Framing::Signed}};
 inline constexpr Endpoint<SetNicknameRequestDTO, SetNicknameResponseDTO> kSetNickname{
     {"setNickname", Framing::Signed}};
-inline constexpr Endpoint<FbConnectRequestDTO, FbConnectResponseDTO> kFbConnect{{"fbConnect", Framing::Signed}};
+inline constexpr Endpoint<FbConnectRequestDTO, FbConnectResponseDTO> kFbConnect{
+    {"fbConnect", Framing::Signed}};
 
 // ---- Boards and matches ----
 inline constexpr Endpoint<GetMainPageRequestDTO, GetMainPageResponseDTO> kGetMainPage{
@@ -69,7 +71,8 @@ inline constexpr Endpoint<TokenDTO, LastWeekLeaderboardResponseDTO> kGetLastWeek
     {"getLastWeekLeaderboard", Framing::Signed}};
 inline constexpr Endpoint<MatchCompleteRequestDTO, MatchCompleteResponseDTO> kMatchComplete{
     {"matchComplete", Framing::Signed}};
-inline constexpr Endpoint<GetFriendsRequestDTO, GetFriendsResponseDTO> kGetFriends{{"getFriends", Framing::Signed}};
+inline constexpr Endpoint<GetFriendsRequestDTO, GetFriendsResponseDTO> kGetFriends{
+    {"getFriends", Framing::Signed}};
 inline constexpr Endpoint<LevelAnalyticsDTO, AckDTO> kLevelAnalytics{{"app/levelAnalytics", Framing::Signed}};
 
 // ---- Designer levels ----

@@ -11,6 +11,8 @@ LevelEditorSaveDTO LevelEditorSaveDTO::From(std::int32_t level, std::string_view
     return entry;
 }
 
-std::optional<std::string> LevelEditorSaveDTO::GetLevelJson() const { return DecodeBase64(levelData); }
+std::optional<std::string> LevelEditorSaveDTO::GetLevelJson() const {
+    return DecodeBase64(levelData);
+}
 
 }  // namespace protocol

@@ -13,7 +13,9 @@ constexpr int kInitialChannels = 32;
 constexpr int kMostChannels = 256;
 }  // namespace
 
-void SdlMixerBackend::FreeChunk::operator()(Mix_Chunk* chunk) const noexcept { Mix_FreeChunk(chunk); }
+void SdlMixerBackend::FreeChunk::operator()(Mix_Chunk* chunk) const noexcept {
+    Mix_FreeChunk(chunk);
+}
 
 SdlMixerBackend::Device::~Device() {
     Mix_CloseAudio();

@@ -7,7 +7,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -19,7 +21,9 @@ void Component::SetEnabled(bool value) {
         e.DeactivateComponent(this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine, std::string routineName) {
     return gameObject_->engine().routines().Start(this, std::move(routine), std::move(routineName));
@@ -35,6 +39,8 @@ void Component::StopRoutine(const std::string& routineName) {
     gameObject_->engine().routines().StopNamed(this, routineName);
 }
 
-void Component::StopAllRoutines() { gameObject_->engine().routines().StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    gameObject_->engine().routines().StopOwnedBy(this);
+}
 
 }  // namespace engine

@@ -18,10 +18,13 @@ Engine& Engine::Current() {
     ORBIT_ASSERT(g_current != nullptr);  // game code running with no engine alive
     return *g_current;
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 Engine::Engine(EngineSettings settings)
-    : routines_(std::make_unique<RoutineScheduler>(time)), tweens_(std::make_unique<TweenManager>()),
+    : routines_(std::make_unique<RoutineScheduler>(time)),
+      tweens_(std::make_unique<TweenManager>()),
       settings_(std::move(settings)) {
     previous_ = g_current;
     g_current = this;
@@ -201,7 +204,9 @@ void Engine::RegisterScene(const std::string& sceneName, SceneBuilder builder) {
     builders_[sceneName] = std::move(builder);
 }
 
-bool Engine::HasScene(const std::string& sceneName) const { return builders_.count(sceneName) > 0; }
+bool Engine::HasScene(const std::string& sceneName) const {
+    return builders_.count(sceneName) > 0;
+}
 
 void Engine::LoadScene(const std::string& sceneName) {
     if (!HasScene(sceneName)) {
@@ -223,7 +228,8 @@ void Engine::PerformSceneLoad(const std::string& sceneName) {
     // Everything not marked to survive goes, with its children.
     std::vector<GameObject*> doomed;
     for (auto& o : objects_)
-        if (o && o->IsAlive() && !o->transform()->parent() && !o->dontDestroyOnLoad_) doomed.push_back(o.get());
+        if (o && o->IsAlive() && !o->transform()->parent() && !o->dontDestroyOnLoad_)
+            doomed.push_back(o.get());
     for (GameObject* go : doomed) DestroyNow(go);
     pendingDestroyObjects_.clear();
     std::erase_if(pendingDestroyComponents_, [](Component* c) { return !c->IsAlive(); });
@@ -236,8 +242,12 @@ void Engine::PerformSceneLoad(const std::string& sceneName) {
     activeSceneChanged.Invoke(previous, activeScene_);
 }
 
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::AddSystem(EngineSystem* system) {
+    systems_.push_back(system);
+}
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::RunStarts() {
     // Components created by a Start get their own Start in the same pass.

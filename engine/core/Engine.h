@@ -70,7 +70,8 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
             if (c && !c->destroyRequested_)
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c);
+                    t && (includeInactive || c->gameObject()->activeInHierarchy()))
                     return t;
         return nullptr;
     }
@@ -159,8 +160,14 @@ private:
 };
 
 // Shorthands for game code, on the current engine.
-inline Time& GetTime() { return Engine::Current().time; }
-inline void Destroy(GameObject* o) { Engine::Current().Destroy(o); }
-inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
+inline Time& GetTime() {
+    return Engine::Current().time;
+}
+inline void Destroy(GameObject* o) {
+    Engine::Current().Destroy(o);
+}
+inline void Destroy(Component* c) {
+    Engine::Current().Destroy(c);
+}
 
 }  // namespace engine

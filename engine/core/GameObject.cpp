@@ -40,7 +40,8 @@ bool GameObject::dontDestroyOnLoad() const {
 
 void GameObject::SetActive(bool value) {
     if (active_ == value) return;
-    const bool parentActive = !transform_->parent() || transform_->parent()->gameObject()->activeInHierarchy();
+    const bool parentActive =
+        !transform_->parent() || transform_->parent()->gameObject()->activeInHierarchy();
     if (!value && parentActive) PropagateActivation(false);
     active_ = value;
     if (value && parentActive) PropagateActivation(true);
@@ -55,7 +56,8 @@ void GameObject::PropagateActivation(bool nowActive) {
     if (nowActive) {
         for (std::size_t i = 0; i < components_.size(); ++i) engine_->ActivateComponent(components_[i].get());
     } else {
-        for (std::size_t i = 0; i < components_.size(); ++i) engine_->DeactivateComponent(components_[i].get());
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            engine_->DeactivateComponent(components_[i].get());
     }
     auto children = transform_->children();
     for (Transform* child : children) {

@@ -6,9 +6,9 @@
 namespace engine {
 
 struct Time {
-    float deltaTime = 0;           // scaled seconds of the current frame
-    float unscaledDeltaTime = 0;   // real seconds of the current frame
-    double time = 0;               // game seconds since start-up
+    float deltaTime = 0;          // scaled seconds of the current frame
+    float unscaledDeltaTime = 0;  // real seconds of the current frame
+    double time = 0;              // game seconds since start-up
     double realtimeSinceStartup = 0;
     double fixedTime = 0;          // game time of the last physics step
     float fixedDeltaTime = 0.01f;  // length of one physics step in game seconds

@@ -73,7 +73,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
             localScale.z != 0 ? p.z / localScale.z : 0};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;

@@ -79,13 +79,27 @@ void AppendString(std::string& out, std::string_view text) {
         }
         flush();
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];
@@ -117,8 +131,12 @@ void AppendReal(std::string& out, Real value) {
 }
 }  // namespace
 
-void AppendFloat(std::string& out, float value) { AppendReal(out, value); }
-void AppendDouble(std::string& out, double value) { AppendReal(out, value); }
+void AppendFloat(std::string& out, float value) {
+    AppendReal(out, value);
+}
+void AppendDouble(std::string& out, double value) {
+    AppendReal(out, value);
+}
 
 Parsed<nlohmann::json> Parse(std::string_view text) {
     try {
@@ -136,8 +154,10 @@ static int NestingDepth(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -153,7 +173,8 @@ Parsed<nlohmann::json> ParseStrict(std::string_view text, int maxDepth) {
     if (text.find('\0') != std::string_view::npos) {
         return Parsed<nlohmann::json>::Failure("the text contains a NUL byte");
     }
-    if (NestingDepth(text) > maxDepth) return Parsed<nlohmann::json>::Failure("the text is nested too deeply");
+    if (NestingDepth(text) > maxDepth)
+        return Parsed<nlohmann::json>::Failure("the text is nested too deeply");
     // The parser is strict by itself: one value, then only white space until the end.
     return Parse(text);
 }

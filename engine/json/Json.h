@@ -38,7 +38,9 @@ struct VisitProbe {
 }  // namespace detail
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(T& t, detail::VisitProbe& p) { t.Visit(p); };
+concept Record = std::is_class_v<T> && requires(T& t, detail::VisitProbe& p) {
+    t.Visit(p);
+};
 
 // ---- Text-level helpers (Json.cpp) ----
 

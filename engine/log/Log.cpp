@@ -24,10 +24,14 @@ LogState& State() {
 
 const char* LogChannelName(LogChannel channel) {
     switch (channel) {
-        case LogChannel::Info: return "info";
-        case LogChannel::Warning: return "warning";
-        case LogChannel::Error: return "error";
-        case LogChannel::Exception: return "exception";
+        case LogChannel::Info:
+            return "info";
+        case LogChannel::Warning:
+            return "warning";
+        case LogChannel::Error:
+            return "error";
+        case LogChannel::Exception:
+            return "exception";
     }
     return "info";
 }
@@ -52,15 +56,25 @@ void Log::RemoveSink(int id) {
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-void Log::SetMinimumStderrChannel(LogChannel channel) { State().stderrMinimum = channel; }
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
+void Log::SetMinimumStderrChannel(LogChannel channel) {
+    State().stderrMinimum = channel;
+}
 
 LogCapture::LogCapture()
-    : id_(Log::AddSink([this](LogChannel c, const std::string& t) { lines_.push_back({c, t}); })) {}
+    : id_(Log::AddSink([this](LogChannel c, const std::string& t) {
+          lines_.push_back({c, t});
+      })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
-bool LogCapture::Contains(const std::string& fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(const std::string& fragment) const {
+    return Count(fragment) > 0;
+}
 
 bool LogCapture::Contains(LogChannel channel, const std::string& text) const {
     for (auto& l : lines_)

@@ -151,7 +151,9 @@ struct HttpClient::Transfer {
     }
 };
 
-void HttpClient::CleanUpMulti::operator()(void* multi) const noexcept { curl_multi_cleanup(multi); }
+void HttpClient::CleanUpMulti::operator()(void* multi) const noexcept {
+    curl_multi_cleanup(multi);
+}
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
     InitCurlOnce();

@@ -50,11 +50,21 @@ double Since(Clock::time_point start) {
 
 }  // namespace
 
-void SdlFree::operator()(SDL_Window* window) const noexcept { SDL_DestroyWindow(window); }
-void SdlFree::operator()(SDL_Renderer* renderer) const noexcept { SDL_DestroyRenderer(renderer); }
-void SdlFree::operator()(SDL_Texture* texture) const noexcept { SDL_DestroyTexture(texture); }
-void SdlFree::operator()(SDL_Surface* surface) const noexcept { SDL_FreeSurface(surface); }
-void SdlFree::operator()(TTF_Font* font) const noexcept { TTF_CloseFont(font); }
+void SdlFree::operator()(SDL_Window* window) const noexcept {
+    SDL_DestroyWindow(window);
+}
+void SdlFree::operator()(SDL_Renderer* renderer) const noexcept {
+    SDL_DestroyRenderer(renderer);
+}
+void SdlFree::operator()(SDL_Texture* texture) const noexcept {
+    SDL_DestroyTexture(texture);
+}
+void SdlFree::operator()(SDL_Surface* surface) const noexcept {
+    SDL_FreeSurface(surface);
+}
+void SdlFree::operator()(TTF_Font* font) const noexcept {
+    TTF_CloseFont(font);
+}
 
 SdlRenderer::Libraries::~Libraries() {
     IMG_Quit();
@@ -63,7 +73,8 @@ SdlRenderer::Libraries::~Libraries() {
 }
 
 Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(const SdlRendererOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no video driver: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(std::string("no video driver: ") + SDL_GetError());
     if (TTF_Init() != 0) {
         std::string why = std::string("the font library did not start: ") + TTF_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -123,7 +134,8 @@ bool SdlRenderer::EnsureTarget() {
     const int w = width(), h = height();
     if (target_ && w == targetW_ && h == targetH_) return true;
     target_.reset();
-    target_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    target_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     targetW_ = w;
     targetH_ = h;
     frameReady_ = false;

@@ -60,13 +60,15 @@ Result<std::filesystem::path> TextResources::Resolve(const std::string& name) co
     // A link inside the folder must not lead out of it either.
     std::filesystem::path realRoot = std::filesystem::canonical(root_, ec);
     std::filesystem::path realFile = ec ? std::filesystem::path() : std::filesystem::canonical(found, ec);
-    ORBIT_FAIL_IF(ec || !IsWithin(realFile, realRoot), "text resource \"" + name + "\" leads outside " + root_.string());
+    ORBIT_FAIL_IF(ec || !IsWithin(realFile, realRoot),
+                  "text resource \"" + name + "\" leads outside " + root_.string());
     return found;
 }
 
 Result<TextResource> TextResources::Load(const std::string& name) const {
     const std::string why = CheckName(name);
-    ORBIT_FAIL_IF(!why.empty(), "refused text resource name \"" + name.substr(0, name.find('\0')) + "\": " + why);
+    ORBIT_FAIL_IF(!why.empty(),
+                  "refused text resource name \"" + name.substr(0, name.find('\0')) + "\": " + why);
     auto file = Resolve(name);
     if (!file) return Fail(file.error());
 

@@ -14,8 +14,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -93,9 +93,9 @@ struct RoutineTask {
     double wakeTime = 0;
     int wakeFrame = 0;
     std::function<bool()> predicate;
-    std::shared_ptr<RoutineTask> joined;  // for WaitKind::Join
+    std::shared_ptr<RoutineTask> joined;              // for WaitKind::Join
     std::vector<std::weak_ptr<RoutineTask>> joiners;  // routines waiting for this one
-    bool running = false;                 // inside resume right now
+    bool running = false;                             // inside resume right now
     bool done = false;
     bool stopped = false;
     bool inFixedQueue = false;

@@ -13,10 +13,16 @@ thread_local RoutineTask* g_current = nullptr;
 thread_local RoutineScheduler* g_currentScheduler = nullptr;
 }  // namespace
 
-RoutineTask* RoutineScheduler::Current() { return g_current; }
-RoutineScheduler* RoutineScheduler::CurrentScheduler() { return g_currentScheduler; }
+RoutineTask* RoutineScheduler::Current() {
+    return g_current;
+}
+RoutineScheduler* RoutineScheduler::CurrentScheduler() {
+    return g_currentScheduler;
+}
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::string name) {
     auto task = std::make_shared<RoutineTask>();
@@ -120,19 +126,26 @@ void RoutineScheduler::RunFrame() {
         RoutineTask& t = *tasks_[i];
         bool ready = false;
         switch (t.wait) {
-            case WaitKind::NextFrame: ready = frame >= t.wakeFrame; break;
-            case WaitKind::GameSeconds: ready = frame >= t.wakeFrame && time_.time >= t.wakeTime; break;
+            case WaitKind::NextFrame:
+                ready = frame >= t.wakeFrame;
+                break;
+            case WaitKind::GameSeconds:
+                ready = frame >= t.wakeFrame && time_.time >= t.wakeTime;
+                break;
             case WaitKind::RealSeconds:
                 ready = frame >= t.wakeFrame && time_.realtimeSinceStartup >= t.wakeTime;
                 break;
             case WaitKind::Until:
-                if (!t.ownerless && !t.owner) ready = true;  // Resume stops it
-                else ready = t.predicate && t.predicate();
+                if (!t.ownerless && !t.owner)
+                    ready = true;  // Resume stops it
+                else
+                    ready = t.predicate && t.predicate();
                 break;
             case WaitKind::Join:
                 ready = !t.joined || t.joined->done;
                 break;
-            default: break;
+            default:
+                break;
         }
         if (ready) {
             auto keep = tasks_[i];

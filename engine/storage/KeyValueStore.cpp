@@ -74,18 +74,20 @@ Result<void> PrepareSchema(sqlite3* db) {
     if (*applicationId == kApplicationId) {
         auto version = QueryInt(db, "PRAGMA user_version");
         if (!version) return Fail(version.error());
-        if (*version != kSchemaVersion) return Fail("store format " + std::to_string(*version) + " is not supported");
+        if (*version != kSchemaVersion)
+            return Fail("store format " + std::to_string(*version) + " is not supported");
         return Ok();
     }
     if (*applicationId != 0 || *tables != 0)
         return Fail("the file is a database of another kind, not a key-value store");
     // A brand-new file: create the table and stamp the header in one transaction.
-    auto created = Exec(db,
-                        "BEGIN IMMEDIATE;"
-                        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                        "PRAGMA application_id = 1330790987;"
-                        "PRAGMA user_version = 1;"
-                        "COMMIT;");
+    auto created =
+        Exec(db,
+             "BEGIN IMMEDIATE;"
+             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+             "PRAGMA application_id = 1330790987;"
+             "PRAGMA user_version = 1;"
+             "COMMIT;");
     if (!created && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return created;
 }
@@ -95,7 +97,9 @@ Result<void> PrepareSchema(sqlite3* db) {
 static_assert(kApplicationId == 1330790987, "the CREATE script above spells the application id out");
 static_assert(kSchemaVersion == 1, "the CREATE script above spells the schema version out");
 
-void KeyValueStore::CloseConnection::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void KeyValueStore::CloseConnection::operator()(sqlite3* db) const noexcept {
+    sqlite3_close_v2(db);
+}
 
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& path) {
     // The log line and the error are the same text: the player-facing fallback shows what the log says.
@@ -117,7 +121,8 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
     Connection db;
     {
         sqlite3* opened = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         db.reset(opened);
         if (rc != SQLITE_OK) return fail(db ? SqliteError(db.get()) : std::string(sqlite3_errstr(rc)));
     }

@@ -24,7 +24,8 @@ public:
     // Full size of the rectangle: stretched anchors add a share of the parent's size.
     Vec2 size() const {
         const Vec2 ps = ParentSize();
-        return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+        return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+                ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
     }
     void SetSizeWithCurrentAnchors(Vec2 s) {
         const Vec2 ps = ParentSize();

@@ -6,8 +6,8 @@
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
-#include "game/core/SceneNames.h"
 #include "game/app/SceneRegistry.h"
+#include "game/core/SceneNames.h"
 
 namespace orbit {
 
@@ -36,7 +36,8 @@ engine::Result<void> GameApp::Boot(const GameOptions& options) {
     store_ = std::move(opened).value();
     engine::DeviceStore::Set(store_.get());
     if (options.installCrashWriter)
-        engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt", settings.productName);
+        engine::Breadcrumbs::InstallFatalSignalWriter(dataDir_ / "crash-breadcrumbs.txt",
+                                                      settings.productName);
 
     engine_->screen.width = options.screenWidth;
     engine_->screen.height = options.screenHeight;

@@ -17,8 +17,8 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/app/Automation.h"
-#include "game/core/ClientSettings.h"
 #include "game/app/SoundLog.h"
+#include "game/core/ClientSettings.h"
 #include "platform/links/LinkOpener.h"
 
 namespace orbit {
@@ -111,16 +111,20 @@ void RunWindowLoop(GameApp& app, int frames) {
 
 std::unique_ptr<program::CommandLine> LaunchCommandLine(LaunchOptions* out) {
     auto cli = std::make_unique<program::CommandLine>(
-        "orbit-rush", "Orbit Rush: a window with sound where a display exists, or headless on a manual clock.");
+        "orbit-rush",
+        "Orbit Rush: a window with sound where a display exists, or headless on a manual clock.");
     CLI::App& app = cli->app();
-    app.add_flag("--headless", out->headless, "no window and no sound; frames run on a manual clock of 1/60 s");
-    app.add_flag("--automation", out->automation, "read commands from standard input, answer one JSON line each");
-    program::AddWholeNumber(app, "--frames", &out->frames, 0, kMostFrames, "stop after N frames (headless default: 600)");
+    app.add_flag("--headless", out->headless,
+                 "no window and no sound; frames run on a manual clock of 1/60 s");
+    app.add_flag("--automation", out->automation,
+                 "read commands from standard input, answer one JSON line each");
+    program::AddWholeNumber(app, "--frames", &out->frames, 0, kMostFrames,
+                            "stop after N frames (headless default: 600)");
     app.add_option("--screenshot", out->screenshot, "write a PNG of frame N (--frames, default 60) and stop")
         ->type_name("FILE")
         ->check([](const std::string& file) { return file.empty() ? "takes a file name" : ""; });
-    program::AddSize(app, "--size", &out->game.screenWidth, &out->game.screenHeight, kSmallestSide, kLargestSide,
-                     "window or screen size in pixels (default 540x960)");
+    program::AddSize(app, "--size", &out->game.screenWidth, &out->game.screenHeight, kSmallestSide,
+                     kLargestSide, "window or screen size in pixels (default 540x960)");
     app.add_option("--data-dir", out->game.dataDir,
                    "where the device store lives (default: $XDG_DATA_HOME/orbit-rush)")
         ->type_name("DIR");
@@ -139,14 +143,14 @@ std::string LaunchUsage() {
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error) {
     LaunchOptions o;
     switch (LaunchCommandLine(&o)->Parse(args, error)) {
-    case program::CommandLine::Outcome::Bad:
-        return false;
-    case program::CommandLine::Outcome::Help:
-        *out = LaunchOptions{};
-        out->help = true;
-        return true;
-    case program::CommandLine::Outcome::Run:
-        break;
+        case program::CommandLine::Outcome::Bad:
+            return false;
+        case program::CommandLine::Outcome::Help:
+            *out = LaunchOptions{};
+            out->help = true;
+            return true;
+        case program::CommandLine::Outcome::Run:
+            break;
     }
     *out = o;
     return true;

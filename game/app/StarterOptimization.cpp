@@ -7,7 +7,9 @@
 
 namespace orbit {
 
-void StarterOptimization::Start() { StartRoutine(WarmUp()); }
+void StarterOptimization::Start() {
+    StartRoutine(WarmUp());
+}
 
 engine::Routine StarterOptimization::WarmUp() {
     co_await engine::NextFrame();

@@ -4,21 +4,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/core/ControllerManager.h"
 #include "game/app/LoadingUI.h"
-#include "game/core/SceneLoadingController.h"
 #include "game/app/StarterOptimization.h"
 #include "game/app/StarterSceneController.h"
 #include "game/backend/NetworkController.h"
 #include "game/backend/TimeController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/gameplay/TutorialController.h"
+#include "game/look/Palette.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/ConfigController.h"
 #include "game/profile/RecordStorage.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/SyncController.h"
 #include "game/profile/UserController.h"
-#include "game/look/Palette.h"
 #include "game/scenes/ProfileScenery.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/SplashArt.h"
@@ -81,7 +81,8 @@ void BuildRegistry(engine::Engine& e) {
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 
     // Popups draw above every scene's HUD; the scene overlay above everything.
-    engine::Canvas* popupCanvas = ui::MakeCanvas(e, "PopupCanvas", 50, palette::kReferenceResolution, go->transform());
+    engine::Canvas* popupCanvas =
+        ui::MakeCanvas(e, "PopupCanvas", 50, palette::kReferenceResolution, go->transform());
     registry->PopupController->DarkImage =
         ui::MakeFullScreenImage(e, "PopupDarkImage", popupCanvas->transform(), palette::kPopupBackdrop);
     registry->PopupController->DarkImage->gameObject()->SetActive(false);
@@ -90,9 +91,10 @@ void BuildRegistry(engine::Engine& e) {
     registry->SceneLoadingController->OnOverlayDark.Subscribe(
         [popups = registry->PopupController] { popups->CloseActivePopupImmediate(nullptr); });
 
-    engine::Canvas* overlayCanvas = ui::MakeCanvas(e, "SceneLoadingCanvas", 100, palette::kReferenceResolution, go->transform());
-    registry->SceneLoadingController->DarkImage =
-        ui::MakeFullScreenImage(e, "SceneDarkImage", overlayCanvas->transform(), engine::Color::FromBytes(35, 35, 35, 0));
+    engine::Canvas* overlayCanvas =
+        ui::MakeCanvas(e, "SceneLoadingCanvas", 100, palette::kReferenceResolution, go->transform());
+    registry->SceneLoadingController->DarkImage = ui::MakeFullScreenImage(
+        e, "SceneDarkImage", overlayCanvas->transform(), engine::Color::FromBytes(35, 35, 35, 0));
     registry->SceneLoadingController->DarkImage->gameObject()->SetActive(false);
 
     AddServiceControllers(e, *go, *registry);
@@ -108,7 +110,8 @@ void BuildLoadingScreen(engine::Engine& e) {
     auto* splash = ui::MakeImage(e, "SplashImage", root, palette::kSplashDesignSize, palette::kBackground);
     splash->sprite = "splash";
     BuildSplashArt(e, splash->transform());
-    auto* barBack = ui::MakeImage(e, "LoadingBarBack", root, {1280, 76.5f}, palette::kBackgroundDeep, {0, -900});
+    auto* barBack =
+        ui::MakeImage(e, "LoadingBarBack", root, {1280, 76.5f}, palette::kBackgroundDeep, {0, -900});
     barBack->cornerRadius = 38;
     auto* bar = ui::MakeImage(e, "LoadingBar", barBack->transform(), {0, 76.5f}, palette::kAccent);
     bar->cornerRadius = 38;
@@ -135,10 +138,13 @@ void BuildTweenWarmUp(engine::Engine& e) {
     go->SetActive(false);
     auto* warmUp = go->AddComponent<StarterOptimization>();
     warmUp->TweenSample = e.CreateGameObject("TweenSample", go->transform())->transform();
-    engine::Canvas* canvas = ui::MakeCanvas(e, "TweenSampleCanvas", -10, palette::kReferenceResolution, go->transform());
+    engine::Canvas* canvas =
+        ui::MakeCanvas(e, "TweenSampleCanvas", -10, palette::kReferenceResolution, go->transform());
     warmUp->TweenSample2 = ui::Rect(ui::MakeRect(e, "TweenSample2", canvas->transform(), {1, 1}));
-    warmUp->TweenSample3 = ui::MakeImage(e, "TweenSample3", canvas->transform(), {1, 1}, engine::Color::Clear());
-    warmUp->TweenSample4 = e.CreateGameObject("TweenSample4", go->transform())->AddComponent<engine::SpriteRenderer>();
+    warmUp->TweenSample3 =
+        ui::MakeImage(e, "TweenSample3", canvas->transform(), {1, 1}, engine::Color::Clear());
+    warmUp->TweenSample4 =
+        e.CreateGameObject("TweenSample4", go->transform())->AddComponent<engine::SpriteRenderer>();
     warmUp->TweenSample4->color = engine::Color::Clear();
     go->SetActive(true);
 }

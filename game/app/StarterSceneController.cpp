@@ -2,11 +2,11 @@
 #include "game/core/SceneNames.h"
 
 #include "engine/log/Log.h"
-#include "game/core/ControllerManager.h"
 #include "game/app/LoadingUI.h"
-#include "game/core/SceneLoadingController.h"
 #include "game/backend/NetworkController.h"
 #include "game/backend/TimeController.h"
+#include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
 #include "game/gameplay/TutorialController.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/ConfigController.h"

@@ -10,7 +10,9 @@ namespace {
 
 // Timestamps are 32-bit like the stored and transmitted ones: sums and differences wrap the
 // way the backend's 32-bit arithmetic does, instead of overflowing.
-std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrap(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 }  // namespace
 

@@ -17,7 +17,8 @@ constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
 std::string EnvName(const char* member) {
     std::string name = "ORBIT_CLIENT_";
-    for (const char* p = member; *p; ++p) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = member; *p; ++p)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return name;
 }
 
@@ -38,8 +39,8 @@ bool IsPrintableAscii(const std::string& text) {
 std::string CheckFixedText(const char* member, const std::string& value, std::size_t length) {
     if (value.empty()) return std::string(member) + " is missing";
     if (value.size() != length || !IsPrintableAscii(value))
-        return std::string(member) + " must be " + std::to_string(length) + " printable ASCII characters (it has " +
-               std::to_string(value.size()) + " characters)";
+        return std::string(member) + " must be " + std::to_string(length) +
+               " printable ASCII characters (it has " + std::to_string(value.size()) + " characters)";
     return {};
 }
 
@@ -115,8 +116,11 @@ engine::json::Parsed<ClientSettings> LoadClientSettings(const std::filesystem::p
     using Result = engine::json::Parsed<ClientSettings>;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return Result::Failure("client settings " + path.string() + ": cannot read the file (" + ec.message() + ")");
-    if (size > kMaxFileBytes) return Result::Failure("client settings " + path.string() + ": the file is too large");
+    if (ec)
+        return Result::Failure("client settings " + path.string() + ": cannot read the file (" +
+                               ec.message() + ")");
+    if (size > kMaxFileBytes)
+        return Result::Failure("client settings " + path.string() + ": the file is too large");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result::Failure("client settings " + path.string() + ": cannot open the file");
     std::stringstream text;
@@ -164,6 +168,8 @@ const ClientSettings* GetClientSettings() {
     return loaded.settings ? &*loaded.settings : nullptr;
 }
 
-const std::string& ClientSettingsError() { return Loaded().error; }
+const std::string& ClientSettingsError() {
+    return Loaded().error;
+}
 
 }  // namespace orbit

@@ -22,10 +22,12 @@ std::unique_ptr<PlatformServices> MakeServices(const std::filesystem::path& dir)
     s->dataDir = dir;
     s->credentials = platform::OpenCredentialStore(dir.string());
     const ClientSettings* settings = GetClientSettings();
-    s->remoteSettings =
-        platform::OpenRemoteSettings(settings ? settings->RemoteSettingsUrl : std::string(), dir / "remote-settings.json");
-    s->engineAnalytics = std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "engine.jsonl");
-    s->mobileAnalytics = std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "mobile.jsonl");
+    s->remoteSettings = platform::OpenRemoteSettings(settings ? settings->RemoteSettingsUrl : std::string(),
+                                                     dir / "remote-settings.json");
+    s->engineAnalytics =
+        std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "engine.jsonl");
+    s->mobileAnalytics =
+        std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "mobile.jsonl");
     s->identity = std::make_shared<platform::LocalIdentityClient>(dir / "identity" / "app-events.jsonl");
     return s;
 }

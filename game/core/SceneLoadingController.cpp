@@ -10,7 +10,9 @@
 
 namespace orbit {
 
-void SceneLoadingController::OnDestroy() { Unsubscribe(); }
+void SceneLoadingController::OnDestroy() {
+    Unsubscribe();
+}
 
 void SceneLoadingController::Unsubscribe() {
     if (_sceneChangedToken) gameObject()->engine().activeSceneChanged.Unsubscribe(_sceneChangedToken);
@@ -42,7 +44,9 @@ void SceneLoadingController::OpenScene(const std::string& sceneName) {
 void SceneLoadingController::OnActiveSceneChanged() {
     Unsubscribe();
     engine::Breadcrumbs::Leave("Scene " + gameObject()->engine().activeScene());
-    engine::TweenFade(DarkImage, 0.f, _fadeOutSpeed)->OnComplete([this] { DarkImage->gameObject()->SetActive(false); });
+    engine::TweenFade(DarkImage, 0.f, _fadeOutSpeed)->OnComplete([this] {
+        DarkImage->gameObject()->SetActive(false);
+    });
 }
 
 }  // namespace orbit

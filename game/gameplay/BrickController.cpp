@@ -26,7 +26,9 @@ void BrickController::Init(int health) {
     }
 }
 
-bool BrickController::AboveView() const { return transform()->position().y > layout::kHiddenAboveY; }
+bool BrickController::AboveView() const {
+    return transform()->position().y > layout::kHiddenAboveY;
+}
 
 void BrickController::Update() {
     if (_isActive || _exploded) return;
@@ -115,7 +117,9 @@ void BrickController::Explode() {
     if (MeshRenderer) {
         engine::Color faded = MeshRenderer->color;
         faded.a = 0;
-        engine::TweenColor(MeshRenderer, faded, 0.05f)->OnComplete([this] { gameObject()->SetActive(false); });
+        engine::TweenColor(MeshRenderer, faded, 0.05f)->OnComplete([this] {
+            gameObject()->SetActive(false);
+        });
     } else {
         gameObject()->SetActive(false);
     }

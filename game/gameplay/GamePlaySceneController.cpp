@@ -27,7 +27,9 @@
 namespace orbit {
 
 namespace {
-bool IsRateUsLevel(int level) { return level == 7 || level == 13 || level == 22 || level == 42; }
+bool IsRateUsLevel(int level) {
+    return level == 7 || level == 13 || level == 22 || level == 42;
+}
 
 void SetCounterVisible(engine::TextMesh* text, bool visible) {
     if (text) text->gameObject()->SetActive(visible);
@@ -88,7 +90,8 @@ bool GamePlaySceneController::LoadLevel(int level) {
     }
     _completedToken = LevelController->OnLevelCompleted.Subscribe([this] { OnLevelCompleted(); });
     _failedToken = LevelController->OnLevelFailed.Subscribe([this] { OnLevelFailed(); });
-    _warningToken = LevelController->OnWarningStateUpdated.Subscribe([this](bool on) { OnWarningStateUpdated(on); });
+    _warningToken =
+        LevelController->OnWarningStateUpdated.Subscribe([this](bool on) { OnWarningStateUpdated(on); });
     InitBalls();
     TeskActionExtension::SafeInvoke(OnLevelLoaded);
     return true;
@@ -152,7 +155,8 @@ void GamePlaySceneController::StartBallShooting(engine::Vec2 direction) {
 }
 
 void GamePlaySceneController::SubscribeBall(BallController* ball) {
-    const engine::EventToken token = ball->OnBallReturned.Subscribe([this](BallController* b) { OnBallReturned(b); });
+    const engine::EventToken token =
+        ball->OnBallReturned.Subscribe([this](BallController* b) { OnBallReturned(b); });
     _ballSubscriptions.emplace_back(ball, token);
 }
 
@@ -280,7 +284,8 @@ void GamePlaySceneController::OnLevelFailed() {
     TeskCoroutineController::DoAfterGivenTime(0.15f, [self] {
         if (!self) return;  // the scene went meanwhile
         GamePlaySceneController* me = self.Get();
-        const bool adReady = me->_advertisementController && me->_advertisementController->IsRewardedVideoLoaded();
+        const bool adReady =
+            me->_advertisementController && me->_advertisementController->IsRewardedVideoLoaded();
         if (me->_popupController) {
             if (me->_reviveUsed || !adReady) {
                 me->_popupController->ShowLevelFailedPopup();
@@ -297,7 +302,8 @@ void GamePlaySceneController::OnLevelFailed() {
                 });
             }
         }
-        if (me->_analyticsController) me->_analyticsController->SendLevelEndEvent(me->_currentLevel, me->_levelVersion, false);
+        if (me->_analyticsController)
+            me->_analyticsController->SendLevelEndEvent(me->_currentLevel, me->_levelVersion, false);
         if (me->_audioController) me->_audioController->PlayFail();
     });
 }

@@ -8,12 +8,12 @@ inline constexpr float kCellPitch = 0.715f;
 inline constexpr float kRowZeroOffset = 0.135f;  // centre of row 0 above the board's origin
 inline constexpr int kMinColumn = -4, kMaxColumn = 4;
 inline constexpr int kMinRow = -4, kMaxRow = 16;
-inline constexpr float kBrickScale = 0.65f;      // bricks are a unit template at this scale
-inline constexpr float kHiddenAboveY = 4.0f;     // bricks above this are hidden and safe
+inline constexpr float kBrickScale = 0.65f;   // bricks are a unit template at this scale
+inline constexpr float kHiddenAboveY = 4.0f;  // bricks above this are hidden and safe
 
 // Balls.
 inline constexpr float kBallRadius = 0.1f;
-inline constexpr float kFloorY = -4.5f;          // where balls rest
+inline constexpr float kFloorY = -4.5f;  // where balls rest
 inline constexpr float kLaunchSpeed = 13.f;
 
 // Walls: inner faces of the side walls at ±4.5 pitches, the top wall's lower face at 4.05.

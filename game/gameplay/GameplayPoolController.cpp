@@ -7,17 +7,26 @@
 
 namespace orbit {
 
-void GameplayPoolController::Awake() { _current = this; }
+void GameplayPoolController::Awake() {
+    _current = this;
+}
 
-void GameplayPoolController::Start() { PreFill(); }
+void GameplayPoolController::Start() {
+    PreFill();
+}
 
 const PooledTemplate& GameplayPoolController::TemplateOf(PooledObject kind) const {
     switch (kind) {
-        case PooledObject::MiniTargetBall: return MiniTargetBallPrefab;
-        case PooledObject::Laser: return LaserPrefab;
-        case PooledObject::GreenExplodeParticle: return GreenExplodeParticle;
-        case PooledObject::PurpleExplodeParticle: return PurpleExplodeParticle;
-        case PooledObject::RedExplodeParticle: return RedExplodeParticle;
+        case PooledObject::MiniTargetBall:
+            return MiniTargetBallPrefab;
+        case PooledObject::Laser:
+            return LaserPrefab;
+        case PooledObject::GreenExplodeParticle:
+            return GreenExplodeParticle;
+        case PooledObject::PurpleExplodeParticle:
+            return PurpleExplodeParticle;
+        case PooledObject::RedExplodeParticle:
+            return RedExplodeParticle;
     }
     return MiniTargetBallPrefab;
 }

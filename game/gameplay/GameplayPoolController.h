@@ -16,7 +16,13 @@ class Transform;
 
 namespace orbit {
 
-enum class PooledObject { MiniTargetBall, Laser, GreenExplodeParticle, PurpleExplodeParticle, RedExplodeParticle };
+enum class PooledObject {
+    MiniTargetBall,
+    Laser,
+    GreenExplodeParticle,
+    PurpleExplodeParticle,
+    RedExplodeParticle
+};
 
 // Makes one pooled object (inactive or not: the pool deactivates it) under the given parent.
 using PooledTemplate = std::function<engine::GameObject*(engine::Transform* parent)>;

@@ -10,7 +10,8 @@ namespace orbit {
 
 float GameplayProgressBar::WidthFor(int totalHealth, int currentHealth) {
     if (totalHealth <= 0) return kMinWidth;
-    return static_cast<float>(totalHealth - currentHealth) / static_cast<float>(totalHealth) * kFullWidth + kMinWidth;
+    return static_cast<float>(totalHealth - currentHealth) / static_cast<float>(totalHealth) * kFullWidth +
+           kMinWidth;
 }
 
 void GameplayProgressBar::Awake() {
@@ -32,12 +33,14 @@ void GameplayProgressBar::OnHealthUpdated() {
     const int total = _levelController->TotalHealth();
     const int current = _levelController->CurrentHealth();
     if (ProgressMask)
-        engine::TweenSize(ProgressMask, {WidthFor(total, current), kHeight}, 0.2f)->SetEase(engine::Ease::OutQuad);
+        engine::TweenSize(ProgressMask, {WidthFor(total, current), kHeight}, 0.2f)
+            ->SetEase(engine::Ease::OutQuad);
     if (current == 0 && NextLevelBall) engine::TweenFade(NextLevelBall, 1.f, 0.2f)->SetDelay(0.2f);
 }
 
 void GameplayProgressBar::OnDestroy() {
-    if (_levelController && _levelController->IsAlive()) _levelController->OnHealthUpdated.Unsubscribe(_healthToken);
+    if (_levelController && _levelController->IsAlive())
+        _levelController->OnHealthUpdated.Unsubscribe(_healthToken);
     if (_loadedToken && GamePlaySceneController && GamePlaySceneController->IsAlive())
         GamePlaySceneController->OnLevelLoaded.Unsubscribe(_loadedToken);
 }

@@ -18,13 +18,15 @@ void GameplayUI::Start() {
         _popupController = registry->PopupController;
         _audioController = registry->AudioController;
     }
-    if (CollectBallButton) _collectBallButtonImage = CollectBallButton->gameObject()->GetComponent<engine::Image>();
+    if (CollectBallButton)
+        _collectBallButtonImage = CollectBallButton->gameObject()->GetComponent<engine::Image>();
     SetCollectActive(false);
     if (TimeSpeedAnimator) TimeSpeedAnimator->gameObject()->SetActive(false);
     if (!GamePlaySceneController) return;
     _startToken = GamePlaySceneController->OnShootingStart.Subscribe([this] { SetCollectActive(true); });
     _finishToken = GamePlaySceneController->OnShootingFinish.Subscribe([this] { SetCollectActive(false); });
-    _scaleToken = GamePlaySceneController->OnTimeScaleUpdated.Subscribe([this](float s) { OnTimeScaleUpdated(s); });
+    _scaleToken =
+        GamePlaySceneController->OnTimeScaleUpdated.Subscribe([this](float s) { OnTimeScaleUpdated(s); });
 }
 
 void GameplayUI::OnDestroy() {
@@ -38,8 +40,10 @@ void GameplayUI::SetCollectActive(bool active) {
     _collectActive = active;
     if (CollectBallButton) CollectBallButton->interactable = active;
     const float alpha = active ? 1.f : 0.5f;
-    if (_collectBallButtonImage) engine::TweenFade(_collectBallButtonImage, alpha, 0.3f)->SetEase(engine::Ease::OutQuad);
-    if (CollectBallSymbolImage) engine::TweenFade(CollectBallSymbolImage, alpha, 0.3f)->SetEase(engine::Ease::OutQuad);
+    if (_collectBallButtonImage)
+        engine::TweenFade(_collectBallButtonImage, alpha, 0.3f)->SetEase(engine::Ease::OutQuad);
+    if (CollectBallSymbolImage)
+        engine::TweenFade(CollectBallSymbolImage, alpha, 0.3f)->SetEase(engine::Ease::OutQuad);
 }
 
 void GameplayUI::OnCollectBallButtonClicked() {
@@ -47,7 +51,9 @@ void GameplayUI::OnCollectBallButtonClicked() {
     if (GamePlaySceneController) GamePlaySceneController->CollectBalls();
 }
 
-void GameplayUI::OnSpeedButtonClicked() { gameObject()->engine().time.timeScale = 2; }
+void GameplayUI::OnSpeedButtonClicked() {
+    gameObject()->engine().time.timeScale = 2;
+}
 
 void GameplayUI::OnTimeScaleUpdated(float scale) {
     if (!TimeSpeedAnimator) return;

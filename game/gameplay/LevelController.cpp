@@ -17,7 +17,8 @@ bool LevelController::Init(const LevelDTO& record, std::string* error) {
     Version = record.version;
     _blockPrefabController = blockTemplates;
     if (!_blockPrefabController)
-        if (auto* registry = ControllerManager::Instance()) _blockPrefabController = registry->BlockPrefabController;
+        if (auto* registry = ControllerManager::Instance())
+            _blockPrefabController = registry->BlockPrefabController;
     if (!_blockPrefabController) {
         if (error) *error = "no block templates";
         return false;
@@ -40,7 +41,8 @@ bool LevelController::Init(const LevelDTO& record, std::string* error) {
     }
 
     for (engine::Transform* child : transform()->children())
-        if (auto* brick = child->gameObject()->GetComponent<BrickController>()) _brickControllers.push_back(brick);
+        if (auto* brick = child->gameObject()->GetComponent<BrickController>())
+            _brickControllers.push_back(brick);
     _startBrickCount = static_cast<int>(_brickControllers.size());
 
     for (BrickController* brick : _brickControllers) {
@@ -137,6 +139,8 @@ void LevelController::UnsubscribeAll() {
     _subscriptions.clear();
 }
 
-void LevelController::OnDestroy() { UnsubscribeAll(); }
+void LevelController::OnDestroy() {
+    UnsubscribeAll();
+}
 
 }  // namespace orbit

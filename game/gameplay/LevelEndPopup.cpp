@@ -9,7 +9,8 @@
 namespace orbit {
 
 void LevelEndPopup::Start() {
-    if (auto* registry = ControllerManager::Instance()) _advertisementController = registry->AdvertisementController;
+    if (auto* registry = ControllerManager::Instance())
+        _advertisementController = registry->AdvertisementController;
 }
 
 void LevelEndPopup::ArrangePopup(int level) {

@@ -7,7 +7,9 @@
 
 namespace orbit {
 
-std::string LevelStoreKey(int levelNumber) { return "Level-" + std::to_string(levelNumber); }
+std::string LevelStoreKey(int levelNumber) {
+    return "Level-" + std::to_string(levelNumber);
+}
 
 engine::Result<LevelDTO> LookUpLevel(int levelNumber) {
     std::string text;
@@ -17,7 +19,8 @@ engine::Result<LevelDTO> LookUpLevel(int levelNumber) {
         text = store->GetString(key);
     } else {
         // Next to the program (or named by ORBIT_RESOURCES), else the source tree it was built from.
-        const auto root = engine::TextResources::FindRoot().value_or(std::filesystem::path(ORBIT_SOURCE_DIR) / "resources");
+        const auto root =
+            engine::TextResources::FindRoot().value_or(std::filesystem::path(ORBIT_SOURCE_DIR) / "resources");
         engine::TextResources resources(root);
         auto loaded = resources.Load("Levels/Level-" + std::to_string(levelNumber));
         if (loaded) text = std::move(loaded->text);
@@ -25,7 +28,8 @@ engine::Result<LevelDTO> LookUpLevel(int levelNumber) {
     if (text.empty()) return engine::Fail("no record for level " + std::to_string(levelNumber));
     auto parsed = engine::json::FromJson<LevelDTO>(text);
     if (!parsed.ok())
-        return engine::Fail("the record of level " + std::to_string(levelNumber) + " does not parse: " + parsed.error());
+        return engine::Fail("the record of level " + std::to_string(levelNumber) +
+                            " does not parse: " + parsed.error());
     return parsed;
 }
 

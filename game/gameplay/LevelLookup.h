@@ -17,7 +17,11 @@ void StoreLevelOverride(int levelNumber, const LevelDTO& level);
 std::string LevelStoreKey(int levelNumber);
 
 // n mod 100 small balls of power 1 and n / 100 big balls of power 100.
-inline int SmallBallCount(int levelNumber) { return levelNumber % 100; }
-inline int BigBallCount(int levelNumber) { return levelNumber / 100; }
+inline int SmallBallCount(int levelNumber) {
+    return levelNumber % 100;
+}
+inline int BigBallCount(int levelNumber) {
+    return levelNumber / 100;
+}
 
 }  // namespace orbit

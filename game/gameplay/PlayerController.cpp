@@ -21,7 +21,8 @@ void PlayerController::TouchBegin() {
 
 void PlayerController::Update() {
     if (_showTarget && TargetLineDisplayer && GamePlaySceneController)
-        TargetLineDisplayer->ShowTarget(GamePlaySceneController->GetLeaderBallPosition(), GetTargetPosition());
+        TargetLineDisplayer->ShowTarget(GamePlaySceneController->GetLeaderBallPosition(),
+                                        GetTargetPosition());
 }
 
 engine::Vec3 PlayerController::GetTargetPosition() const {
@@ -30,7 +31,8 @@ engine::Vec3 PlayerController::GetTargetPosition() const {
         engine::Engine& e = gameObject()->engine();
         const engine::Vec2 pixel = e.Extension<engine::Input>().pointerPosition();
         // Depth 10 in front of the camera at z −10 is the board plane.
-        world = MainCamera ? MainCamera->ScreenToWorldPoint(pixel, -layout::kCameraZ) : engine::Vec3{pixel.x, pixel.y, 0};
+        world = MainCamera ? MainCamera->ScreenToWorldPoint(pixel, -layout::kCameraZ)
+                           : engine::Vec3{pixel.x, pixel.y, 0};
     }
     return TargetForWorldPoint(world);
 }
@@ -54,7 +56,8 @@ void PlayerController::TouchEnd() {
     _showTarget = false;
     TargetLineDisplayer->HideTarget();
     if (GamePlaySceneController && !GamePlaySceneController->IsShooting) {
-        const engine::Vec3 d = TargetLineDisplayer->ShowingTargetPosition - GamePlaySceneController->GetLeaderBallPosition();
+        const engine::Vec3 d =
+            TargetLineDisplayer->ShowingTargetPosition - GamePlaySceneController->GetLeaderBallPosition();
         GamePlaySceneController->StartBallShooting(d.xy());
     }
 }

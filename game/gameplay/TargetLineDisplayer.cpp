@@ -21,8 +21,8 @@ void TargetLineDisplayer::ShowTarget(engine::Vec3 ball, engine::Vec3 target) {
     const engine::Vec3 step = len > 0 ? delta * (0.5f / len) : engine::Vec3{};
     for (int i = 1; i <= n && i - 1 < static_cast<int>(_miniTargetBalls.size()); ++i)
         _miniTargetBalls[i - 1]->transform()->SetPosition(ball + step * static_cast<float>(i));
-    const engine::Vec3 reflected =
-        target.y >= layout::kHiddenAboveY ? engine::Vec3{step.x, -step.y, 0} : engine::Vec3{-step.x, step.y, 0};
+    const engine::Vec3 reflected = target.y >= layout::kHiddenAboveY ? engine::Vec3{step.x, -step.y, 0}
+                                                                     : engine::Vec3{-step.x, step.y, 0};
     for (int i = 1; i <= kDotsAfterBounce && n + i - 1 < static_cast<int>(_miniTargetBalls.size()); ++i)
         _miniTargetBalls[n + i - 1]->transform()->SetPosition(target + reflected * static_cast<float>(i));
 }

@@ -10,10 +10,20 @@ void StartSystem(engine::ParticleSystem* system) {
 }
 }  // namespace
 
-void TriggerParticle::TriggerParticleSystem1() { StartSystem(ParticleSystem1); }
-void TriggerParticle::TriggerParticleSystem2() { StartSystem(ParticleSystem2); }
-void TriggerParticle::TriggerParticleSystem3() { StartSystem(ParticleSystem3); }
-void TriggerParticle::TriggerParticleSystem4() { StartSystem(ParticleSystem4); }
-void TriggerParticle::TriggerParticleSystem5() { StartSystem(ParticleSystem5); }
+void TriggerParticle::TriggerParticleSystem1() {
+    StartSystem(ParticleSystem1);
+}
+void TriggerParticle::TriggerParticleSystem2() {
+    StartSystem(ParticleSystem2);
+}
+void TriggerParticle::TriggerParticleSystem3() {
+    StartSystem(ParticleSystem3);
+}
+void TriggerParticle::TriggerParticleSystem4() {
+    StartSystem(ParticleSystem4);
+}
+void TriggerParticle::TriggerParticleSystem5() {
+    StartSystem(ParticleSystem5);
+}
 
 }  // namespace orbit

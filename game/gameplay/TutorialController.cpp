@@ -9,7 +9,9 @@
 
 namespace orbit {
 
-void TutorialController::Start() { TakeControllers(); }
+void TutorialController::Start() {
+    TakeControllers();
+}
 
 void TutorialController::TakeControllers() {
     if (_userController && _configController) return;

@@ -1,8 +1,8 @@
 #include "game/profile/AnalyticsController.h"
 
+#include "game/backend/NetworkController.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/PlatformServices.h"
-#include "game/backend/NetworkController.h"
 #include "game/profile/UserController.h"
 #include "game/social/FacebookController.h"
 
@@ -16,7 +16,9 @@ constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
-void AnalyticsController::Start() { TakeControllers(); }
+void AnalyticsController::Start() {
+    TakeControllers();
+}
 
 // On the first frame, or at the first event if one comes earlier.
 void AnalyticsController::TakeControllers() {
@@ -58,8 +60,8 @@ void AnalyticsController::SendSegment(std::int32_t segmentId) {
     ToFacebook("segment", parameters, segmentId);
 }
 
-void AnalyticsController::SendNetworkEvent(const std::string& requestName, bool success, std::int32_t responseTime,
-                                           const std::string& failReason) {
+void AnalyticsController::SendNetworkEvent(const std::string& requestName, bool success,
+                                           std::int32_t responseTime, const std::string& failReason) {
     TakeControllers();
     platform::EventParameters parameters{{"status", requestName + (success ? "-success" : "-fail")}};
     if (!failReason.empty()) parameters.emplace_back("reason", failReason);
@@ -72,7 +74,8 @@ void AnalyticsController::SendLevelEndEvent(std::int32_t level, std::int32_t lev
     StartRoutine(LevelEndLater(level, levelVersion, success));
 }
 
-engine::Routine AnalyticsController::LevelEndLater(std::int32_t level, std::int32_t levelVersion, bool success) {
+engine::Routine AnalyticsController::LevelEndLater(std::int32_t level, std::int32_t levelVersion,
+                                                   bool success) {
     co_await engine::Seconds(kLevelEndDelaySeconds);
     if (success) {
         const platform::EventParameters parameters{{"level", level}};
@@ -104,8 +107,8 @@ void AnalyticsController::SendRetentionEvent(std::int32_t currentTimestamp) {
     TakeControllers();
     const std::int32_t registered = _userController ? _userController->GetRegisterTimestamp() : 0;
     // 32-bit subtraction that wraps, as the stored timestamps are 32-bit.
-    const auto seconds =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(currentTimestamp) - static_cast<std::uint32_t>(registered));
+    const auto seconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(currentTimestamp) -
+                                                   static_cast<std::uint32_t>(registered));
     const auto days = static_cast<std::int32_t>(seconds / kSecondsPerDay);
     if (days == 0) return;
     const platform::EventParameters parameters{{"day", days}};

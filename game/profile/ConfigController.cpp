@@ -58,7 +58,8 @@ engine::Routine ConfigController::SendSegmentLater() {
     co_await engine::Seconds(kSegmentEventDelaySeconds);
     AnalyticsController* analytics = _analyticsController;
     if (!analytics)
-        if (ControllerManager* registry = ControllerManager::Instance()) analytics = registry->AnalyticsController;
+        if (ControllerManager* registry = ControllerManager::Instance())
+            analytics = registry->AnalyticsController;
     if (analytics)
         analytics->SendSegment(DeviceUniqueSegment);
     else
@@ -79,9 +80,13 @@ void ConfigController::Update() {
 
 // The service outlives the registry (a restart finds it again), so the subscription must go
 // with this component however it goes, also when an engine is torn down without OnDestroy.
-ConfigController::~ConfigController() { StopListening(); }
+ConfigController::~ConfigController() {
+    StopListening();
+}
 
-void ConfigController::OnDestroy() { StopListening(); }
+void ConfigController::OnDestroy() {
+    StopListening();
+}
 
 void ConfigController::StopListening() {
     if (_remoteSettings && _remoteUpdateToken) _remoteSettings->Updated.Unsubscribe(_remoteUpdateToken);
@@ -94,7 +99,8 @@ void ConfigController::HandleRemoteUpdate() {
     AbTestValue = _remoteSettings->GetInt("AbTestValue", AbTestValue);
     Timeout = _remoteSettings->GetInt("Timeout", Timeout);
     ConnectionTimeout = _remoteSettings->GetInt("ConnectionTimeout", ConnectionTimeout);
-    if (engine::KeyValueStore* store = engine::DeviceStore::Get()) store->SetInt(keys::kAbTestValue, AbTestValue);
+    if (engine::KeyValueStore* store = engine::DeviceStore::Get())
+        store->SetInt(keys::kAbTestValue, AbTestValue);
     engine::Log::Info("AbTestValue: " + std::to_string(AbTestValue));
 }
 
@@ -109,7 +115,8 @@ void ConfigController::CheckUpdateVersion(std::int32_t version) {
 void ConfigController::SetConfigDictionary(const GameConfigDTO& config) {
     // Every rank question answers with a row of the table, so a table without rows is refused.
     if (config.arenaConfigs.empty()) {
-        engine::Log::Warning("ConfigController: a configuration without arenas is ignored; the arena table stays");
+        engine::Log::Warning(
+            "ConfigController: a configuration without arenas is ignored; the arena table stays");
         return;
     }
     GameConfig = config;

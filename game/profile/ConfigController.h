@@ -30,9 +30,9 @@ public:
     // The client's own version for the update check.
     static constexpr std::int32_t UpdateVersion = 50;
 
-    std::int32_t ConnectionTimeout = 10;  // seconds, connect timeout of every backend request
-    std::int32_t Timeout = 15;            // seconds, overall timeout of every backend request
-    std::int32_t AbTestValue = 1;         // stored and logged; no feature branches on it
+    std::int32_t ConnectionTimeout = 10;   // seconds, connect timeout of every backend request
+    std::int32_t Timeout = 15;             // seconds, overall timeout of every backend request
+    std::int32_t AbTestValue = 1;          // stored and logged; no feature branches on it
     std::int32_t DeviceUniqueSegment = 0;  // 0-999, fixed at the first start of the device
     bool IsUpdateRequired = false;
     // Whether a first start opens the gameplay scene instead of the menu (off in this game).

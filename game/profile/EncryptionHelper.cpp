@@ -77,10 +77,12 @@ engine::Result<std::string> EncryptionHelper::Decrypt(std::string_view cipherTex
 
     unsigned char derived[kKeyBytes + kIvBytes];
     if (PKCS5_PBKDF2_HMAC(key.passphrase.data(), static_cast<int>(key.passphrase.size()), key.salt.data(),
-                          static_cast<int>(key.salt.size()), kIterations, EVP_sha1(), sizeof derived, derived) != 1)
+                          static_cast<int>(key.salt.size()), kIterations, EVP_sha1(), sizeof derived,
+                          derived) != 1)
         return engine::Fail(Describe(Failure::DoesNotDecrypt));
 
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
     std::string clear(cipher->size() + kIvBytes, '\0');
     int written = 0, tail = 0;
     auto* out = reinterpret_cast<unsigned char*>(clear.data());
@@ -101,11 +103,16 @@ engine::Result<std::string> EncryptionHelper::Decrypt(std::string_view cipherTex
 
 const char* EncryptionHelper::Describe(Failure failure) {
     switch (failure) {
-        case Failure::None: return "decrypts";
-        case Failure::NoKey: return "cannot be decrypted without the client settings";
-        case Failure::NotBase64: return "is not Base64";
-        case Failure::DoesNotDecrypt: return "does not decrypt";
-        case Failure::NotText: return "does not decrypt to UTF-16 text";
+        case Failure::None:
+            return "decrypts";
+        case Failure::NoKey:
+            return "cannot be decrypted without the client settings";
+        case Failure::NotBase64:
+            return "is not Base64";
+        case Failure::DoesNotDecrypt:
+            return "does not decrypt";
+        case Failure::NotText:
+            return "does not decrypt to UTF-16 text";
     }
     return "cannot be read";
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/MatchDTO.h"
 #include "protocol/LevelDTO.h"
+#include "protocol/MatchDTO.h"
 
 namespace orbit {
 

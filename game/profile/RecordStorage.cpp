@@ -34,7 +34,8 @@ std::string StorageHash(const std::string& text) {
     return helper->GetSha256Hash(text, settings->StorageSalt);
 }
 
-StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key, const char* hashKey) {
+StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key,
+                                      const char* hashKey) {
     StoredRecordText result;
     if (!store.HasKey(key)) return result;
     if (!GetClientSettings()) {

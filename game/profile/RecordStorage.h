@@ -36,7 +36,8 @@ struct StoredRecordText {
     std::string legacyError;  // why the legacy value does not decrypt (EncryptionHelper::Describe)
 };
 
-StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key, const char* hashKey);
+StoredRecordText ReadHashedRecordText(const engine::KeyValueStore& store, const char* key,
+                                      const char* hashKey);
 // Stores the text and its hash (no flush). False, writing nothing, without client settings.
 bool WriteHashedRecordText(engine::KeyValueStore& store, const char* key, const char* hashKey,
                            const std::string& text);

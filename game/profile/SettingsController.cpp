@@ -22,7 +22,8 @@ void WarnDefaultSettings(const std::string& what) {
 }  // namespace
 
 void SettingsController::Start() {
-    if (ControllerManager* registry = ControllerManager::Instance()) _audioController = registry->AudioController;
+    if (ControllerManager* registry = ControllerManager::Instance())
+        _audioController = registry->AudioController;
     LoadSettings();
     ApplyToAudio();
 }
@@ -36,8 +37,7 @@ void SettingsController::LoadSettings() {
     if (legacy) {
         auto clear = EncryptionHelper::Decrypt(text);
         if (!clear) {
-            WarnDefaultSettings(std::string("have no hash marker and the legacy value ") +
-                                clear.error());
+            WarnDefaultSettings(std::string("have no hash marker and the legacy value ") + clear.error());
             return;
         }
         text = std::move(clear).value();

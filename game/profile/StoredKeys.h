@@ -37,7 +37,9 @@ inline constexpr const char* kDay30NotificationId = "Day30NotificationId";
 inline constexpr const char* kLevelEditorUsername = "LevelEditorUsername";
 
 // A level record that overrides shipped level n: "Level-" + n in decimal, no leading zeros.
-inline std::string LevelOverride(std::int32_t level) { return "Level-" + std::to_string(level); }
+inline std::string LevelOverride(std::int32_t level) {
+    return "Level-" + std::to_string(level);
+}
 
 // Not a key of the store: the name under which the player record's password is kept in the
 // protected credential storage.

@@ -4,9 +4,9 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/backend/NetworkController.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
-#include "game/backend/NetworkController.h"
 #include "game/profile/AnalyticsController.h"
 #include "game/profile/RecordStorage.h"
 #include "game/profile/StoredKeys.h"
@@ -17,8 +17,8 @@ namespace orbit {
 namespace {
 
 void WarnEmptyQueue(const std::string& what) {
-    engine::Log::Warning("Stored match results \"" + std::string(keys::kMatchResultCollection) + "\" " + what +
-                         "; starting with an empty queue");
+    engine::Log::Warning("Stored match results \"" + std::string(keys::kMatchResultCollection) + "\" " +
+                         what + "; starting with an empty queue");
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ void SyncController::LoadCollection() {
         case Form::HashMismatch:  // dropped silently; the next stored result replaces the text
             return;
         case Form::NoSettings:
-            engine::Log::Error("SyncController: " + ClientSettingsError() +
-                               "; match results are kept in memory only and the stored queue is left untouched");
+            engine::Log::Error(
+                "SyncController: " + ClientSettingsError() +
+                "; match results are kept in memory only and the stored queue is left untouched");
             return;
         case Form::LegacyUnreadable:
-            WarnEmptyQueue(std::string("has no hash and its legacy value ") +
-                           stored.legacyError);
+            WarnEmptyQueue(std::string("has no hash and its legacy value ") + stored.legacyError);
             return;
         case Form::Legacy:
         case Form::Verified: {
@@ -63,7 +63,8 @@ void SyncController::LoadCollection() {
                 WarnEmptyQueue(stored.form == Form::Legacy
                                    ? "has no hash and its legacy value is not a match result queue (" +
                                          parsed.error() + ")"
-                                   : "matches its hash but is not a match result queue (" + parsed.error() + ")");
+                                   : "matches its hash but is not a match result queue (" + parsed.error() +
+                                         ")");
                 return;
             }
             _matchResultCollection = std::move(parsed.value());

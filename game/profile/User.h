@@ -8,8 +8,8 @@
 namespace orbit {
 
 struct User {
-    std::string UserId;      // backend account taken over by a Facebook account switch
-    std::string Password;    // that account's password; always stored empty (kept in the keyring)
+    std::string UserId;    // backend account taken over by a Facebook account switch
+    std::string Password;  // that account's password; always stored empty (kept in the keyring)
     std::string NickName;
     std::int32_t Level = 1;  // the level played next
     std::int32_t Trophy = 0;

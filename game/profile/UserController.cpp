@@ -6,10 +6,10 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/backend/NetworkController.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/PlatformServices.h"
-#include "game/backend/NetworkController.h"
 #include "game/profile/RecordStorage.h"
 #include "game/profile/StoredKeys.h"
 
@@ -40,14 +40,17 @@ void UserController::InitUser(std::function<void()> callback) {
     if (callback) callback();
 }
 
-void UserController::StartNewUser() { _currentUser = User(); }
+void UserController::StartNewUser() {
+    _currentUser = User();
+}
 
 void UserController::LoadCurrentUser() {
     engine::KeyValueStore* store = engine::DeviceStore::Get();
     _credentials = PlatformServices::Current().credentials;
     _storageUsable = store != nullptr && GetClientSettings() != nullptr;
     // Read once: every save then replaces it only when the password has changed.
-    _passwordInCredentials = _credentials ? _credentials->Get(keys::kCurrentUserPasswordCredential) : std::string();
+    _passwordInCredentials =
+        _credentials ? _credentials->Get(keys::kCurrentUserPasswordCredential) : std::string();
     if (!store) {
         engine::Log::Error("UserController: no device store; the player record is kept in memory only");
         StartNewUser();
@@ -67,8 +70,9 @@ void UserController::LoadCurrentUser() {
             StartNewUser();
             return;
         case Form::NoSettings:
-            engine::Log::Error("UserController: " + ClientSettingsError() +
-                               "; the player record is kept in memory only and the stored one is left untouched");
+            engine::Log::Error(
+                "UserController: " + ClientSettingsError() +
+                "; the player record is kept in memory only and the stored one is left untouched");
             StartNewUser();
             return;
         case Form::HashMismatch:
@@ -76,8 +80,7 @@ void UserController::LoadCurrentUser() {
             StartNewUser();
             return;
         case Form::LegacyUnreadable:
-            WarnNewRecord(std::string("has no hash and its legacy value ") +
-                          stored.legacyError);
+            WarnNewRecord(std::string("has no hash and its legacy value ") + stored.legacyError);
             StartNewUser();
             return;
         case Form::Legacy:
@@ -85,7 +88,8 @@ void UserController::LoadCurrentUser() {
             auto parsed = engine::json::FromJson<User>(stored.text);
             if (!parsed) {
                 WarnNewRecord(stored.form == Form::Legacy
-                                  ? "has no hash and its legacy value is not a player record (" + parsed.error() + ")"
+                                  ? "has no hash and its legacy value is not a player record (" +
+                                        parsed.error() + ")"
                                   : "matches its hash but is not a player record (" + parsed.error() + ")");
                 StartNewUser();
                 return;
@@ -140,7 +144,9 @@ void UserController::IncreaseSessionCount() {
     SaveCurrentUser(true);
 }
 
-void UserController::IncreaseUserWinSequence() { _currentUser.WinSequence = PlusOne(_currentUser.WinSequence); }
+void UserController::IncreaseUserWinSequence() {
+    _currentUser.WinSequence = PlusOne(_currentUser.WinSequence);
+}
 
 void UserController::SetIsFbLoggedIn(bool isLoggedIn) {
     _currentUser.IsFbLoggedIn = isLoggedIn;
@@ -160,7 +166,8 @@ void UserController::SetNickname(const std::string& nickname) {
     _isSetNicknameProcessing = true;
     _processingNickname = nickname;
     if (!_networkController) {
-        if (ControllerManager* registry = ControllerManager::Instance()) _networkController = registry->NetworkController;
+        if (ControllerManager* registry = ControllerManager::Instance())
+            _networkController = registry->NetworkController;
     }
     if (!_networkController) {
         LogSkippedCall("NetworkController.SetNicknameRequest (no backend client)");

@@ -4,6 +4,8 @@
 
 namespace orbit {
 
-void BuildLevelDesignerScene(engine::Engine& e) { e.CreateGameObject("LevelDesignerRoot"); }
+void BuildLevelDesignerScene(engine::Engine& e) {
+    e.CreateGameObject("LevelDesignerRoot");
+}
 
 }  // namespace orbit

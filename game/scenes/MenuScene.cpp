@@ -10,13 +10,13 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/scenes/Icons.h"
 #include "game/look/Palette.h"
+#include "game/menu/MenuSceneController.h"
+#include "game/menu/TopBarUI.h"
+#include "game/scenes/Icons.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/RankButton.h"
-#include "game/menu/MenuSceneController.h"
-#include "game/menu/TopBarUI.h"
 #include "game/ui/UltraWideScreenScaler.h"
 
 namespace orbit {

@@ -1,8 +1,8 @@
 #include "game/scenes/PopupWidgets.h"
 
 #include "engine/ui/CanvasGroup.h"
-#include "game/scenes/Icons.h"
 #include "game/look/Palette.h"
+#include "game/scenes/Icons.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit::ui {

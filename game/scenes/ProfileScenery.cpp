@@ -1,9 +1,9 @@
 #include "game/scenes/ProfileScenery.h"
 
 #include "engine/core/Engine.h"
-#include "protocol/ConfigDTO.h"
 #include "game/look/Palette.h"
 #include "game/scenes/UiBuilders.h"
+#include "protocol/ConfigDTO.h"
 
 namespace orbit {
 
@@ -18,10 +18,13 @@ std::vector<std::string> RankBadgeSprites() {
 
 engine::GameObject* BuildUpdateBlocker(engine::Engine& e, engine::Transform* registryTransform) {
     // Above the popups, below the scene-change overlay.
-    engine::Canvas* canvas = ui::MakeCanvas(e, "UpdateBlockerCanvas", 90, palette::kReferenceResolution, registryTransform);
-    engine::Image* panel = ui::MakeFullScreenImage(e, "UpdateBlocker", canvas->transform(), palette::kBackground);
-    auto* message = ui::MakeText(e, "UpdateBlockerText", panel->transform(), {900, 400},
-                                 "A new version of Orbit Rush is out.\nPlease update the game to keep playing.", 52);
+    engine::Canvas* canvas =
+        ui::MakeCanvas(e, "UpdateBlockerCanvas", 90, palette::kReferenceResolution, registryTransform);
+    engine::Image* panel =
+        ui::MakeFullScreenImage(e, "UpdateBlocker", canvas->transform(), palette::kBackground);
+    auto* message =
+        ui::MakeText(e, "UpdateBlockerText", panel->transform(), {900, 400},
+                     "A new version of Orbit Rush is out.\nPlease update the game to keep playing.", 52);
     message->bold = true;
     panel->gameObject()->SetActive(false);
     return panel->gameObject();

@@ -13,8 +13,10 @@ class PopupController;
 // Every popup the popup manager can open, with its template (game/scenes/PopupTemplates.cpp).
 void InstallPopupTemplates(engine::Engine& engine, PopupController& popups);
 // Sound, advertising and notification controllers on the registry object.
-void AddServiceControllers(engine::Engine& engine, engine::GameObject& registryObject, ControllerManager& registry);
+void AddServiceControllers(engine::Engine& engine, engine::GameObject& registryObject,
+                           ControllerManager& registry);
 // Block templates and the other gameplay controllers that live on the registry.
-void AddGameplayControllers(engine::Engine& engine, engine::GameObject& registryObject, ControllerManager& registry);
+void AddGameplayControllers(engine::Engine& engine, engine::GameObject& registryObject,
+                            ControllerManager& registry);
 
 }  // namespace orbit

@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "game/gameplay/BrickController.h"
-#include "game/scenes/Icons.h"
 #include "game/look/Palette.h"
+#include "game/scenes/Icons.h"
 #include "game/scenes/UiBuilders.h"
 
 namespace orbit {

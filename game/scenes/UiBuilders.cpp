@@ -23,8 +23,8 @@ engine::GameObject* MakeRect(engine::Engine& e, const std::string& name, engine:
     return go;
 }
 
-engine::Image* MakeImage(engine::Engine& e, const std::string& name, engine::Transform* parent, engine::Vec2 size,
-                         engine::Color color, engine::Vec2 anchoredPosition) {
+engine::Image* MakeImage(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                         engine::Vec2 size, engine::Color color, engine::Vec2 anchoredPosition) {
     auto* image = MakeRect(e, name, parent, size, anchoredPosition)->AddComponent<engine::Image>();
     image->color = color;
     return image;
@@ -39,8 +39,9 @@ engine::Image* MakeFullScreenImage(engine::Engine& e, const std::string& name, e
     return image;
 }
 
-engine::Text* MakeText(engine::Engine& e, const std::string& name, engine::Transform* parent, engine::Vec2 size,
-                       const std::string& text, int fontSize, engine::Vec2 anchoredPosition) {
+engine::Text* MakeText(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                       engine::Vec2 size, const std::string& text, int fontSize,
+                       engine::Vec2 anchoredPosition) {
     auto* label = MakeRect(e, name, parent, size, anchoredPosition)->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = fontSize;

@@ -19,12 +19,13 @@ engine::Canvas* MakeCanvas(engine::Engine& e, const std::string& name, int sorti
 
 engine::GameObject* MakeRect(engine::Engine& e, const std::string& name, engine::Transform* parent,
                              engine::Vec2 size, engine::Vec2 anchoredPosition = {0, 0});
-engine::Image* MakeImage(engine::Engine& e, const std::string& name, engine::Transform* parent, engine::Vec2 size,
-                         engine::Color color, engine::Vec2 anchoredPosition = {0, 0});
+engine::Image* MakeImage(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                         engine::Vec2 size, engine::Color color, engine::Vec2 anchoredPosition = {0, 0});
 // A full-screen image stretched over its parent.
 engine::Image* MakeFullScreenImage(engine::Engine& e, const std::string& name, engine::Transform* parent,
                                    engine::Color color);
-engine::Text* MakeText(engine::Engine& e, const std::string& name, engine::Transform* parent, engine::Vec2 size,
-                       const std::string& text, int fontSize, engine::Vec2 anchoredPosition = {0, 0});
+engine::Text* MakeText(engine::Engine& e, const std::string& name, engine::Transform* parent,
+                       engine::Vec2 size, const std::string& text, int fontSize,
+                       engine::Vec2 anchoredPosition = {0, 0});
 
 }  // namespace orbit::ui

@@ -6,9 +6,9 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/backend/TimeController.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/tesk/TeskActionExtension.h"
-#include "game/backend/TimeController.h"
 #include "platform/ads/AdMediation.h"
 
 namespace orbit {

@@ -20,7 +20,9 @@ std::int32_t AddTrophies(std::int32_t trophy, std::int32_t change) {
 
 }  // namespace
 
-void MatchMakingController::Start() { TakeControllers(); }
+void MatchMakingController::Start() {
+    TakeControllers();
+}
 
 void MatchMakingController::TakeControllers() {
     if (_userController) return;
@@ -43,7 +45,9 @@ void MatchMakingController::StartMatch(int) {
         LogSkippedCall("SceneLoadingController.OpenScene(GameplayScene)");
 }
 
-void MatchMakingController::StartFirstGameplayTutorial() { StartMatch(1); }
+void MatchMakingController::StartFirstGameplayTutorial() {
+    StartMatch(1);
+}
 
 int MatchMakingController::CalculateTrophy(int order) {
     TakeControllers();

@@ -16,7 +16,9 @@ const std::vector<ArenaConfigDTO>& FallbackTable() {
 }
 }  // namespace
 
-void RankController::Start() { TakeControllers(); }
+void RankController::Start() {
+    TakeControllers();
+}
 
 void RankController::TakeControllers() {
     if (_configController && _userController) return;
@@ -28,7 +30,8 @@ void RankController::TakeControllers() {
 
 const std::vector<ArenaConfigDTO>& RankController::Table() {
     TakeControllers();
-    if (_configController && !_configController->ArenaConfigList.empty()) return _configController->ArenaConfigList;
+    if (_configController && !_configController->ArenaConfigList.empty())
+        return _configController->ArenaConfigList;
     return FallbackTable();
 }
 
@@ -56,7 +59,9 @@ std::string RankController::GetRankBadge(int rankOrder) {
     return RankSprites[static_cast<std::size_t>(index)];
 }
 
-int RankController::GetTotalNumberOfRanks() { return static_cast<int>(Table().size()); }
+int RankController::GetTotalNumberOfRanks() {
+    return static_cast<int>(Table().size());
+}
 
 float RankController::GetTrophyProgressAmount(std::int32_t trophy) {
     const auto& table = Table();

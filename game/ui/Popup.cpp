@@ -15,7 +15,10 @@ void Popup::Show(bool scale) {
     if (!_canvasGroup) _canvasGroup = gameObject()->AddComponent<engine::CanvasGroup>();
     _canvasGroup->alpha = 0;
     engine::TweenFade(_canvasGroup, 1.f, 0.25f)->SetEase(engine::Ease::OutQuad)->SetUpdate(true);
-    if (scale) engine::TweenScale(transform(), engine::Vec3::One(), 0.25f)->SetEase(engine::Ease::OutQuad)->SetUpdate(true);
+    if (scale)
+        engine::TweenScale(transform(), engine::Vec3::One(), 0.25f)
+            ->SetEase(engine::Ease::OutQuad)
+            ->SetUpdate(true);
 }
 
 void Popup::Hide(std::function<void()> onComplete) {
@@ -27,7 +30,10 @@ void Popup::Hide(std::function<void()> onComplete) {
     if (!_canvasGroup) _canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
     if (!_canvasGroup) _canvasGroup = gameObject()->AddComponent<engine::CanvasGroup>();
     tweens.Kill(_canvasGroup);
-    if (_scale) engine::TweenScale(transform(), engine::Vec3::Zero(), 0.2f)->SetEase(engine::Ease::InQuad)->SetUpdate(true);
+    if (_scale)
+        engine::TweenScale(transform(), engine::Vec3::Zero(), 0.2f)
+            ->SetEase(engine::Ease::InQuad)
+            ->SetUpdate(true);
     engine::TweenFade(_canvasGroup, 0.f, 0.2f)
         ->SetEase(engine::Ease::InQuad)
         ->SetUpdate(true)

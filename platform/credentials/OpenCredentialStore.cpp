@@ -20,13 +20,19 @@ namespace {
 #ifdef ORBIT_HAVE_LIBSECRET
 
 const SecretSchema* Schema() {
-    static const SecretSchema schema = {
-        "org.orbitrush.Credential",
-        SECRET_SCHEMA_NONE,
-        {{"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {"org.orbitrush.Credential",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -59,8 +65,9 @@ public:
     // One lookup shows whether a keyring answers at all.
     engine::Result<void> Probe() {
         ErrorSlot error;
-        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(),
-                                                         "account", "probe", static_cast<const char*>(nullptr)));
+        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope",
+                                                         scope_.c_str(), "account", "probe",
+                                                         static_cast<const char*>(nullptr)));
         if (error) return engine::Fail(error.message());
         return engine::Ok();
     }
@@ -68,11 +75,13 @@ public:
     std::string Get(const std::string& account) override {
         if (auto it = cache_.find(account); it != cache_.end()) return it->second;
         ErrorSlot error;
-        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(),
-                                                         "account", account.c_str(), static_cast<const char*>(nullptr)));
+        const Password found(secret_password_lookup_sync(Schema(), nullptr, error.out(), "scope",
+                                                         scope_.c_str(), "account", account.c_str(),
+                                                         static_cast<const char*>(nullptr)));
         const std::string secret = found ? found.get() : "";
         if (error) {
-            engine::Log::Warning("credential store: the keyring did not answer a lookup (" + error.message() + ")");
+            engine::Log::Warning("credential store: the keyring did not answer a lookup (" + error.message() +
+                                 ")");
             return {};
         }
         cache_[account] = secret;
@@ -83,13 +92,13 @@ public:
         cache_[account] = secret;
         ErrorSlot error;
         if (secret.empty()) {
-            secret_password_clear_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(), "account", account.c_str(),
-                                       static_cast<const char*>(nullptr));
+            secret_password_clear_sync(Schema(), nullptr, error.out(), "scope", scope_.c_str(), "account",
+                                       account.c_str(), static_cast<const char*>(nullptr));
         } else {
             const std::string label = "Orbit Rush " + account;
-            secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-                                       error.out(), "scope", scope_.c_str(), "account", account.c_str(),
-                                       static_cast<const char*>(nullptr));
+            secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                       nullptr, error.out(), "scope", scope_.c_str(), "account",
+                                       account.c_str(), static_cast<const char*>(nullptr));
         }
         if (error)
             engine::Log::Warning("credential store: the keyring refused a change (" + error.message() +

@@ -10,7 +10,8 @@ constexpr const char* kActivateAppEvent = "fb_mobile_activate_app";
 constexpr std::size_t kEventsKeptInMemory = 1000;
 }  // namespace
 
-LocalIdentityClient::LocalIdentityClient(std::filesystem::path appEventsFile) : file_(std::move(appEventsFile)) {}
+LocalIdentityClient::LocalIdentityClient(std::filesystem::path appEventsFile)
+    : file_(std::move(appEventsFile)) {}
 
 void LocalIdentityClient::Init(std::function<void()> onInitComplete) {
     initialized_ = true;

@@ -24,7 +24,8 @@ constexpr long kTimeoutSeconds = 15;
 std::optional<nlohmann::json> ParseDocument(const std::string& text, const std::string& source) {
     auto parsed = engine::json::Parse(text);
     if (!parsed) {
-        engine::Log::Warning("remote settings from " + source + " are not JSON (" + parsed.error() + "); ignored");
+        engine::Log::Warning("remote settings from " + source + " are not JSON (" + parsed.error() +
+                             "); ignored");
         return std::nullopt;
     }
     if (!parsed->is_object()) {
@@ -36,7 +37,8 @@ std::optional<nlohmann::json> ParseDocument(const std::string& text, const std::
 
 class DocumentRemoteSettings : public RemoteSettings {
 public:
-    DocumentRemoteSettings(std::string url, std::filesystem::path file) : url_(std::move(url)), file_(std::move(file)) {}
+    DocumentRemoteSettings(std::string url, std::filesystem::path file)
+        : url_(std::move(url)), file_(std::move(file)) {}
 
     ~DocumentRemoteSettings() override { EndTransfer(); }
 
@@ -62,7 +64,8 @@ private:
         if (!std::filesystem::exists(file_, ec)) return;  // no local settings: the defaults stay
         const auto size = std::filesystem::file_size(file_, ec);
         if (ec || size > kMaxDocumentBytes) {
-            engine::Log::Warning("remote settings file " + file_.string() + " cannot be read or is too large; ignored");
+            engine::Log::Warning("remote settings file " + file_.string() +
+                                 " cannot be read or is too large; ignored");
             return;
         }
         std::ifstream in(file_, std::ios::binary);
@@ -121,9 +124,11 @@ private:
             std::string body = std::move(body_);
             EndTransfer();
             if (result != CURLE_OK) {
-                engine::Log::Warning("remote settings: fetching " + url_ + " failed (" + curl_easy_strerror(result) + ")");
+                engine::Log::Warning("remote settings: fetching " + url_ + " failed (" +
+                                     curl_easy_strerror(result) + ")");
             } else if (isHttp && status != 200) {
-                engine::Log::Warning("remote settings: " + url_ + " answered with status " + std::to_string(status));
+                engine::Log::Warning("remote settings: " + url_ + " answered with status " +
+                                     std::to_string(status));
             } else if (auto document = ParseDocument(body, url_)) {
                 Deliver(std::move(*document));
             }
@@ -141,13 +146,15 @@ private:
     std::filesystem::path file_;
     std::optional<nlohmann::json> pending_;
     engine::Handle<CURLM, engine::FreeWith<curl_multi_cleanup>> multi_;
-    engine::Handle<CURL, engine::FreeWith<curl_easy_cleanup>> easy_;  // off the multi handle before either goes
+    engine::Handle<CURL, engine::FreeWith<curl_easy_cleanup>>
+        easy_;  // off the multi handle before either goes
     std::string body_;
 };
 
 }  // namespace
 
-std::unique_ptr<RemoteSettings> OpenRemoteSettings(const std::string& url, const std::filesystem::path& file) {
+std::unique_ptr<RemoteSettings> OpenRemoteSettings(const std::string& url,
+                                                   const std::filesystem::path& file) {
     return std::make_unique<DocumentRemoteSettings>(url, file);
 }
 

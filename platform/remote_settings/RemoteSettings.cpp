@@ -9,15 +9,18 @@ const nlohmann::json* RemoteSettings::Find(const std::string& key) const {
     return it == values_.end() ? nullptr : &*it;
 }
 
-bool RemoteSettings::HasKey(const std::string& key) const { return Find(key) != nullptr; }
+bool RemoteSettings::HasKey(const std::string& key) const {
+    return Find(key) != nullptr;
+}
 
 std::int32_t RemoteSettings::GetInt(const std::string& key, std::int32_t fallback) const {
     const nlohmann::json* v = Find(key);
     if (!v) return fallback;
     if (v->is_number_unsigned()) {
         const auto n = v->get<std::uint64_t>();
-        return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ? static_cast<std::int32_t>(n)
-                                                                                          : fallback;
+        return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                   ? static_cast<std::int32_t>(n)
+                   : fallback;
     }
     if (v->is_number_integer()) {
         const auto n = v->get<std::int64_t>();

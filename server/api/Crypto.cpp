@@ -87,8 +87,8 @@ std::string Sha256Hex(std::string_view data) {
 std::string HmacSha256(std::string_view key, std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-         data.size(), digest, &length);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length);
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
@@ -102,8 +102,8 @@ std::string HashPassword(std::string_view password, int iterations) {
     std::array<unsigned char, 16> salt{};
     RandomBytes(salt.data(), salt.size());
     std::array<unsigned char, 32> hash{};
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), salt.size(), iterations,
-                      EVP_sha256(), hash.size(), hash.data());
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), salt.size(),
+                      iterations, EVP_sha256(), hash.size(), hash.data());
     return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
            Hex(hash.data(), hash.size());
 }
@@ -117,15 +117,17 @@ bool VerifyPassword(std::string_view password, std::string_view stored) {
     if (first == std::string_view::npos || second == std::string_view::npos) return false;
     int iterations = 0;
     auto [end, ec] = std::from_chars(rest.data(), rest.data() + first, iterations);
-    if (ec != std::errc() || end != rest.data() + first || iterations < 1 || iterations > 10'000'000) return false;
+    if (ec != std::errc() || end != rest.data() + first || iterations < 1 || iterations > 10'000'000)
+        return false;
     std::vector<unsigned char> salt, expected;
-    if (!Unhex(rest.substr(first + 1, second - first - 1), salt) || !Unhex(rest.substr(second + 1), expected) ||
-        expected.empty()) {
+    if (!Unhex(rest.substr(first + 1, second - first - 1), salt) ||
+        !Unhex(rest.substr(second + 1), expected) || expected.empty()) {
         return false;
     }
     std::vector<unsigned char> actual(expected.size());
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
-                      iterations, EVP_sha256(), static_cast<int>(actual.size()), actual.data());
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                      static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                      static_cast<int>(actual.size()), actual.data());
     return CRYPTO_memcmp(actual.data(), expected.data(), actual.size()) == 0;
 }
 
@@ -152,12 +154,18 @@ bool Base64UrlDecode(std::string_view text, std::string& out) {
     int bits = 0;
     for (char c : text) {
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '-') value = 62;
-        else if (c == '_') value = 63;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '-')
+            value = 62;
+        else if (c == '_')
+            value = 63;
+        else
+            return false;
         buffer = buffer << 6 | static_cast<std::uint32_t>(value);
         bits += 6;
         if (bits >= 8) {

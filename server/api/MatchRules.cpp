@@ -10,7 +10,8 @@ namespace {
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -26,7 +27,8 @@ MatchTotals ApplyResult(const std::vector<ArenaConfigDTO>& arenas, MatchTotals t
     const int place = (order >= 1 && order <= 3) ? order : 4;
     // The reward belongs to the arena the match was played in, before its trophies count.
     if (!arenas.empty()) {
-        const auto& rewards = arenas[static_cast<std::size_t>(ArenaOf(arenas, totals.trophy) - 1)].rewardGolds;
+        const auto& rewards =
+            arenas[static_cast<std::size_t>(ArenaOf(arenas, totals.trophy) - 1)].rewardGolds;
         if (static_cast<std::size_t>(place) <= rewards.size()) {
             totals.gold = SaturatingAdd(totals.gold, rewards[static_cast<std::size_t>(place - 1)]);
         }

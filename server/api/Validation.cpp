@@ -37,9 +37,12 @@ bool NormalizeCountry(std::string_view text, std::string& out) {
     if (text.size() != 2) return false;
     out.clear();
     for (char c : text) {
-        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if (c >= 'a' && c <= 'z') out += c;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if (c >= 'a' && c <= 'z')
+            out += c;
+        else
+            return false;
     }
     return true;
 }
@@ -47,7 +50,8 @@ bool NormalizeCountry(std::string_view text, std::string& out) {
 bool IsValidFacebookId(std::string_view text) {
     if (text.empty() || text.size() > 64) return false;
     for (char c : text) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;

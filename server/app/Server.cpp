@@ -32,7 +32,8 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
         p.boards.Put(a.seq, {a.id, a.nickname, a.country, a.trophy, true});
     });
     if (!p.settings.identity_sandbox_file.empty()) {
-        p.sandbox = std::make_unique<IdentitySandbox>(IdentitySandbox::Load(p.settings.identity_sandbox_file));
+        p.sandbox =
+            std::make_unique<IdentitySandbox>(IdentitySandbox::Load(p.settings.identity_sandbox_file));
     }
     Parts* raw = parts_.get();
     auto identityBase = [raw]() -> std::string {
@@ -50,10 +51,16 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
     p.http = std::make_unique<HttpServer>(p.settings, *p.api, p.metrics);
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+}
 
-void Server::Start() { parts_->http->Start(); }
-std::uint16_t Server::Port() const { return parts_->http->Port(); }
+void Server::Start() {
+    parts_->http->Start();
+}
+std::uint16_t Server::Port() const {
+    return parts_->http->Port();
+}
 
 void Server::Stop() {
     auto& p = *parts_;
@@ -64,11 +71,23 @@ void Server::Stop() {
     p.rollOver->Stop();
 }
 
-const Settings& Server::GetSettings() const { return parts_->settings; }
-Store& Server::GetStore() { return *parts_->store; }
-Leaderboards& Server::GetBoards() { return parts_->boards; }
-IdentitySandbox* Server::GetSandbox() { return parts_->sandbox.get(); }
-Api& Server::GetApi() { return *parts_->api; }
-WeeklyRollOver& Server::GetRollOver() { return *parts_->rollOver; }
+const Settings& Server::GetSettings() const {
+    return parts_->settings;
+}
+Store& Server::GetStore() {
+    return *parts_->store;
+}
+Leaderboards& Server::GetBoards() {
+    return parts_->boards;
+}
+IdentitySandbox* Server::GetSandbox() {
+    return parts_->sandbox.get();
+}
+Api& Server::GetApi() {
+    return *parts_->api;
+}
+WeeklyRollOver& Server::GetRollOver() {
+    return *parts_->rollOver;
+}
 
 }  // namespace server

@@ -12,7 +12,8 @@ namespace {
 
 std::string EnvName(const char* member) {
     std::string name = "ORBIT_SERVER_";
-    for (const char* p = member; *p; ++p) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = member; *p; ++p)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return name;
 }
 
@@ -30,19 +31,26 @@ public:
         if constexpr (std::is_same_v<M, std::string>) {
             member = std::string(text);
         } else if constexpr (std::is_same_v<M, bool>) {
-            if (text == "1" || text == "true") member = true;
-            else if (text == "0" || text == "false") member = false;
-            else error_ = env + ": expected true or false";
+            if (text == "1" || text == "true")
+                member = true;
+            else if (text == "0" || text == "false")
+                member = false;
+            else
+                error_ = env + ": expected true or false";
         } else if constexpr (std::is_same_v<M, std::int32_t>) {
             std::int32_t value = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (ec != std::errc() || end != text.data() + text.size()) error_ = env + ": expected a 32-bit integer";
-            else member = value;
+            if (ec != std::errc() || end != text.data() + text.size())
+                error_ = env + ": expected a 32-bit integer";
+            else
+                member = value;
         } else if constexpr (std::is_same_v<M, double>) {
             double value = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (ec != std::errc() || end != text.data() + text.size()) error_ = env + ": expected a number";
-            else member = value;
+            if (ec != std::errc() || end != text.data() + text.size())
+                error_ = env + ": expected a number";
+            else
+                member = value;
         }
     }
 
@@ -77,17 +85,26 @@ engine::json::Parsed<Settings> LoadSettings(const std::string& path) {
 
 bool ValidateSettings(const Settings& s, std::string& error) {
     error.clear();
-    if (s.hash_prefix.empty()) error = "hash_prefix is not set";
-    else if (s.token_secret.size() < 16) error = "token_secret must hold at least 16 characters";
-    else if (s.listen_port < 0 || s.listen_port > 65535) error = "listen_port is out of range";
+    if (s.hash_prefix.empty())
+        error = "hash_prefix is not set";
+    else if (s.token_secret.size() < 16)
+        error = "token_secret must hold at least 16 characters";
+    else if (s.listen_port < 0 || s.listen_port > 65535)
+        error = "listen_port is out of range";
     else if (s.max_header_bytes < 512 || s.max_body_bytes < 256 || s.max_admin_body_bytes < s.max_body_bytes)
         error = "request size limits are too small";
-    else if (s.request_timeout_ms <= 0 || s.idle_timeout_ms <= 0) error = "timeouts must be positive";
-    else if (s.max_connections <= 0) error = "max_connections must be positive";
-    else if (s.password_iterations < 1) error = "password_iterations must be positive";
-    else if (s.token_lifetime_seconds <= 0) error = "token_lifetime_seconds must be positive";
-    else if (s.max_window_rows <= 0 || s.main_page_rows < 0 || s.around_rows < 0) error = "row counts are invalid";
-    else if (s.tls_cert_file.empty() != s.tls_key_file.empty()) error = "TLS needs both a certificate and a key";
+    else if (s.request_timeout_ms <= 0 || s.idle_timeout_ms <= 0)
+        error = "timeouts must be positive";
+    else if (s.max_connections <= 0)
+        error = "max_connections must be positive";
+    else if (s.password_iterations < 1)
+        error = "password_iterations must be positive";
+    else if (s.token_lifetime_seconds <= 0)
+        error = "token_lifetime_seconds must be positive";
+    else if (s.max_window_rows <= 0 || s.main_page_rows < 0 || s.around_rows < 0)
+        error = "row counts are invalid";
+    else if (s.tls_cert_file.empty() != s.tls_key_file.empty())
+        error = "TLS needs both a certificate and a key";
     return error.empty();
 }
 

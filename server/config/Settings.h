@@ -48,10 +48,10 @@ struct Settings {
     std::string identity_sandbox_file;
 
     // Leaderboards
-    std::int32_t main_page_rows = 100;    // top rows for an anonymous main page
-    std::int32_t around_rows = 50;        // rows above and below an identified player
-    std::int32_t max_window_rows = 100;   // largest getLeaderboard window
-    std::int32_t archive_rows = 100;      // rows kept of a finished weekly period
+    std::int32_t main_page_rows = 100;       // top rows for an anonymous main page
+    std::int32_t around_rows = 50;           // rows above and below an identified player
+    std::int32_t max_window_rows = 100;      // largest getLeaderboard window
+    std::int32_t archive_rows = 100;         // rows kept of a finished weekly period
     std::int32_t period_offset_seconds = 0;  // weekly roll-over, seconds after Monday 00:00 UTC
 
     // Remote settings served to the game

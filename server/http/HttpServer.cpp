@@ -2,9 +2,9 @@
 
 #include <sched.h>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -109,8 +109,8 @@ struct HttpServer::Shared {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
         // The route label, never the raw target: queries can carry tokens.
-        std::fprintf(stderr, "%s %s %s %s %u %zuB %.3fms\n", stamp, client.c_str(),
-                     method.c_str(), route.c_str(), status, bytes, seconds * 1000);
+        std::fprintf(stderr, "%s %s %s %s %u %zuB %.3fms\n", stamp, client.c_str(), method.c_str(),
+                     route.c_str(), status, bytes, seconds * 1000);
     }
 };
 
@@ -145,7 +145,8 @@ private:
 
     void Begin() {
         if constexpr (kTls) {
-            beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+            beast::get_lowest_layer(stream_).expires_after(
+                std::chrono::milliseconds(settings().request_timeout_ms));
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         if (!ec) self->ReadHeader();
@@ -160,13 +161,12 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().max_header_bytes));
         // The target decides the body limit; until its header is in, allow the largest one.
-        parser_->body_limit(static_cast<std::uint64_t>(
-            std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
+        parser_->body_limit(
+            static_cast<std::uint64_t>(std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
         beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().idle_timeout_ms));
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                    self->OnHeader(ec);
-                                });
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
     }
 
     void OnHeader(beast::error_code ec) {
@@ -186,7 +186,8 @@ private:
             return Refuse(413, "request body too large");
         }
         parser_->body_limit(limit);
-        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+        beast::get_lowest_layer(stream_).expires_after(
+            std::chrono::milliseconds(settings().request_timeout_ms));
         // Usually the whole body came with the header: parse it from the buffer at once rather
         // than through another round of the event loop. Nothing here waits on the socket.
         if (parser_->is_done()) return OnBody({});
@@ -196,8 +197,9 @@ private:
             if (!parsed && parser_->is_done()) return OnBody({});
             if (parsed && parsed != http::error::need_more) return OnBody(parsed);
         }
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
     }
 
     void OnBody(beast::error_code ec) {
@@ -209,14 +211,13 @@ private:
         busy_ = true;
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive();
-        shared_->handler.Handle(std::move(request), client_,
-                                [self = this->shared_from_this()](HttpResponse response) {
-                                    // Inline when the answer was made on this connection's strand.
-                                    asio::dispatch(self->stream_.get_executor(),
-                                               [self, response = std::move(response)]() mutable {
-                                                   self->Write(std::move(response));
-                                               });
-                                });
+        shared_->handler.Handle(
+            std::move(request), client_, [self = this->shared_from_this()](HttpResponse response) {
+                // Inline when the answer was made on this connection's strand.
+                asio::dispatch(
+                    self->stream_.get_executor(),
+                    [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+            });
     }
 
     void Refuse(unsigned status, const char* message) {
@@ -239,11 +240,11 @@ private:
         message->body() = std::move(response.body);
         message->prepare_payload();
         const unsigned status = response.status;
-        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().request_timeout_ms));
+        beast::get_lowest_layer(stream_).expires_after(
+            std::chrono::milliseconds(settings().request_timeout_ms));
         http::async_write(stream_, *message,
-                          [self = this->shared_from_this(), message, status](beast::error_code ec, std::size_t) {
-                              self->OnWritten(ec, *message, status);
-                          });
+                          [self = this->shared_from_this(), message, status](
+                              beast::error_code ec, std::size_t) { self->OnWritten(ec, *message, status); });
     }
 
     void OnWritten(beast::error_code ec, const http::response<http::string_body>& message, unsigned status) {
@@ -276,11 +277,11 @@ private:
     }
 
     void Drain() {
-        stream_.async_read_some(asio::buffer(drain_), [self = this->shared_from_this()](beast::error_code ec,
-                                                                                         std::size_t n) {
-            self->drained_ += n;
-            if (!ec && self->drained_ < kMaxDrainBytes) self->Drain();
-        });
+        stream_.async_read_some(asio::buffer(drain_),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->drained_ += n;
+                                    if (!ec && self->drained_ < kMaxDrainBytes) self->Drain();
+                                });
     }
 
     HttpServer::Shared* shared_;
@@ -324,7 +325,8 @@ void Accept(HttpServer::Shared* shared) {
                 shared, std::move(client), std::move(socket), *shared->tls);
             session->Start();
         } else {
-            auto session = std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), std::move(socket));
+            auto session =
+                std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), std::move(socket));
             session->Start();
         }
         Accept(shared);
@@ -336,7 +338,9 @@ void Accept(HttpServer::Shared* shared) {
 HttpServer::HttpServer(const Settings& settings, HttpHandler& handler, Metrics& metrics)
     : shared_(std::make_unique<Shared>(settings, handler, metrics)) {}
 
-HttpServer::~HttpServer() { Shutdown(); }
+HttpServer::~HttpServer() {
+    Shutdown();
+}
 
 void HttpServer::Start() {
     auto& s = *shared_;
@@ -364,8 +368,9 @@ void HttpServer::Start() {
     if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) s.acceptor->bind(endpoint, ec);
     if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("cannot listen on " + s.settings.listen_address + ":" +
-                                     std::to_string(s.settings.listen_port) + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot listen on " + s.settings.listen_address + ":" +
+                                 std::to_string(s.settings.listen_port) + ": " + ec.message());
     s.port = s.acceptor->local_endpoint().port();
     Accept(shared_.get());
     for (auto& io : s.ios) {
@@ -373,7 +378,9 @@ void HttpServer::Start() {
     }
 }
 
-std::uint16_t HttpServer::Port() const { return shared_->port; }
+std::uint16_t HttpServer::Port() const {
+    return shared_->port;
+}
 
 void HttpServer::Shutdown() {
     auto& s = *shared_;

@@ -12,7 +12,9 @@ namespace server {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
-inline std::string_view ToStd(boost::beast::string_view text) { return {text.data(), text.size()}; }
+inline std::string_view ToStd(boost::beast::string_view text) {
+    return {text.data(), text.size()};
+}
 
 struct HttpResponse {
     unsigned status = 200;

@@ -20,8 +20,8 @@ std::string Metrics::Render() const {
     out << "# HELP orbit_http_requests_total Requests answered, by path and status.\n"
         << "# TYPE orbit_http_requests_total counter\n";
     for (const auto& [key, count] : requests_) {
-        out << "orbit_http_requests_total{path=\"" << key.first << "\",status=\"" << key.second << "\"} " << count
-            << "\n";
+        out << "orbit_http_requests_total{path=\"" << key.first << "\",status=\"" << key.second << "\"} "
+            << count << "\n";
     }
     out << "# HELP orbit_http_request_duration_seconds Time from request header to answer written.\n"
         << "# TYPE orbit_http_request_duration_seconds histogram\n";

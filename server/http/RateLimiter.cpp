@@ -12,8 +12,10 @@ bool RateLimiter::Allow(const std::string& client, Clock::time_point now) {
         lastSweep_ = now;
         const double refill = burst_ / rate_;
         for (auto it = buckets_.begin(); it != buckets_.end();) {
-            if (std::chrono::duration<double>(now - it->second.last).count() > refill) it = buckets_.erase(it);
-            else ++it;
+            if (std::chrono::duration<double>(now - it->second.last).count() > refill)
+                it = buckets_.erase(it);
+            else
+                ++it;
         }
     }
     auto [it, fresh] = buckets_.try_emplace(client, Bucket{burst_, now});

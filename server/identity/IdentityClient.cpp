@@ -49,8 +49,8 @@ std::string UrlEncode(const std::string& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -79,7 +79,8 @@ bool HttpGet(const std::string& url, std::int32_t timeoutMs, long& status, std::
     return true;
 }
 
-IdentityClient::IdentityClient(std::function<std::string()> baseUrl, std::string appToken, std::int32_t timeoutMs)
+IdentityClient::IdentityClient(std::function<std::string()> baseUrl, std::string appToken,
+                               std::int32_t timeoutMs)
     : baseUrl_(std::move(baseUrl)), appToken_(std::move(appToken)), timeoutMs_(timeoutMs) {}
 
 TokenCheck IdentityClient::DebugToken(const std::string& accessToken) const {

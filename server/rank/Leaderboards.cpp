@@ -69,13 +69,15 @@ std::optional<std::int64_t> Leaderboards::SeqOf(const std::string& id) const {
 
 std::optional<PlayerInfo> Leaderboards::Info(std::int64_t seq) const {
     std::shared_lock lock(mutex_);
-    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return std::nullopt;
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present)
+        return std::nullopt;
     return players_[static_cast<std::size_t>(seq)];
 }
 
 std::optional<std::int64_t> Leaderboards::PlaceOf(std::int64_t seq, const std::string& country) const {
     std::shared_lock lock(mutex_);
-    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return std::nullopt;
+    if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present)
+        return std::nullopt;
     const PlayerInfo& info = players_[static_cast<std::size_t>(seq)];
     if (!country.empty() && info.country != country) return std::nullopt;
     const RankIndex* board = Board(country);
@@ -83,7 +85,8 @@ std::optional<std::int64_t> Leaderboards::PlaceOf(std::int64_t seq, const std::s
     return board->PlaceOf(seq, info.trophy);
 }
 
-std::vector<PlayerDTO> Leaderboards::Rows(const std::string& country, std::int64_t first, std::int64_t last) const {
+std::vector<PlayerDTO> Leaderboards::Rows(const std::string& country, std::int64_t first,
+                                          std::int64_t last) const {
     std::vector<PlayerDTO> rows;
     std::shared_lock lock(mutex_);
     const RankIndex* board = Board(country);

@@ -16,7 +16,8 @@ namespace {
 constexpr std::int64_t kTokenLifetime = 3600;
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -70,7 +71,8 @@ std::map<std::string, std::string> ParseQuery(std::string_view query) {
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
         if (pair.empty()) continue;
         const auto eq = pair.find('=');
-        params[UrlDecode(pair.substr(0, eq))] = eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1));
+        params[UrlDecode(pair.substr(0, eq))] =
+            eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1));
     }
     return params;
 }
@@ -120,7 +122,8 @@ const SandboxAccount* IdentitySandbox::AccountOf(const std::string& token, std::
 HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::string& path) {
     const std::string target(request.target());
     const auto question = target.find('?');
-    auto params = ParseQuery(question == std::string::npos ? std::string_view() : std::string_view(target).substr(question + 1));
+    auto params = ParseQuery(question == std::string::npos ? std::string_view()
+                                                           : std::string_view(target).substr(question + 1));
     if (request.method() == boost::beast::http::verb::post) {
         for (auto& [key, value] : ParseQuery(request.body())) params[key] = value;
     }
@@ -132,7 +135,8 @@ HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::stri
         const std::string token = IssueToken(userId);
         std::string body = "{\"access_token\":";
         engine::json::AppendString(body, token);
-        body += ",\"token_type\":\"bearer\",\"expires_in\":" + std::to_string(kTokenLifetime) + ",\"user_id\":";
+        body +=
+            ",\"token_type\":\"bearer\",\"expires_in\":" + std::to_string(kTokenLifetime) + ",\"user_id\":";
         engine::json::AppendString(body, userId);
         return Json(body + "}");
     }
@@ -156,7 +160,8 @@ HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::stri
 
     // Pictures need no token, as Graph serves public profile pictures.
     const std::string pictureSuffix = "/picture";
-    if (path.size() > pictureSuffix.size() && path.compare(path.size() - pictureSuffix.size(), pictureSuffix.size(), pictureSuffix) == 0) {
+    if (path.size() > pictureSuffix.size() &&
+        path.compare(path.size() - pictureSuffix.size(), pictureSuffix.size(), pictureSuffix) == 0) {
         std::string who = path.substr(0, path.size() - pictureSuffix.size());
         if (who == "me") {
             const SandboxAccount* account = AccountOf(params["access_token"], now);
@@ -173,9 +178,10 @@ HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::stri
         const std::string digest = Sha256Hex(who);
         HttpResponse response;
         response.contentType = "image/png";
-        response.body = SolidPng(height, static_cast<std::uint8_t>(std::stoi(digest.substr(0, 2), nullptr, 16)),
-                                 static_cast<std::uint8_t>(std::stoi(digest.substr(2, 2), nullptr, 16)),
-                                 static_cast<std::uint8_t>(std::stoi(digest.substr(4, 2), nullptr, 16)));
+        response.body =
+            SolidPng(height, static_cast<std::uint8_t>(std::stoi(digest.substr(0, 2), nullptr, 16)),
+                     static_cast<std::uint8_t>(std::stoi(digest.substr(2, 2), nullptr, 16)),
+                     static_cast<std::uint8_t>(std::stoi(digest.substr(4, 2), nullptr, 16)));
         return response;
     }
 

@@ -75,7 +75,7 @@ std::string SolidPng(int size, std::uint8_t red, std::uint8_t green, std::uint8_
     std::string header;
     Put32(header, side);
     Put32(header, side);
-    header += "\x08\x02";      // 8 bits, RGB
+    header += "\x08\x02";            // 8 bits, RGB
     header += std::string(3, '\0');  // deflate, adaptive filters, no interlace
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", z);

@@ -13,10 +13,10 @@ namespace server {
 
 namespace {
 
-const char* const kCountries[] = {"us", "tr", "de", "fr", "gb", "br", "in", "jp", "kr", "cn", "ru", "es", "it",
-                                  "mx", "ca", "au", "nl", "se", "no", "fi", "dk", "pl", "pt", "ar", "cl", "co",
-                                  "pe", "ve", "za", "eg", "ng", "ke", "sa", "ae", "il", "ir", "pk", "bd", "id",
-                                  "my", "th", "vn", "ph", "sg", "nz", "ie", "be", "ch", "at", "cz"};
+const char* const kCountries[] = {
+    "us", "tr", "de", "fr", "gb", "br", "in", "jp", "kr", "cn", "ru", "es", "it", "mx", "ca", "au", "nl",
+    "se", "no", "fi", "dk", "pl", "pt", "ar", "cl", "co", "pe", "ve", "za", "eg", "ng", "ke", "sa", "ae",
+    "il", "ir", "pk", "bd", "id", "my", "th", "vn", "ph", "sg", "nz", "ie", "be", "ch", "at", "cz"};
 
 std::string CountryCode(int index) {
     constexpr int kNamed = sizeof(kCountries) / sizeof(kCountries[0]);
@@ -35,7 +35,8 @@ void SeedPlayers(Store& store, const SeedOptions& options,
     std::exponential_distribution<double> trophies(1.0 / 700.0);
     std::uniform_int_distribution<int> country(0, std::max(1, options.countries) - 1);
     const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::int64_t start = store.CountAccounts();
     constexpr std::int64_t kBatch = 20000;
     std::vector<Account> batch;

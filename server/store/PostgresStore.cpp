@@ -19,7 +19,8 @@ namespace server {
 namespace {
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -113,8 +114,8 @@ public:
 
     std::optional<Account> FindAccountByFacebook(std::string_view fbId) override {
         Lease lease(*this);
-        return FindOne(lease, "account_by_fb", "SELECT " + kAccountColumns + " FROM accounts WHERE fb_id = $1",
-                       {std::string(fbId)});
+        return FindOne(lease, "account_by_fb",
+                       "SELECT " + kAccountColumns + " FROM accounts WHERE fb_id = $1", {std::string(fbId)});
     }
 
     Account FindOrCreateFacebookAccount(const Account& candidate, bool& created) override {
@@ -122,8 +123,9 @@ public:
         auto inserted = InsertAccount(lease, candidate, true);
         created = inserted.has_value();
         if (inserted) return *inserted;
-        auto existing = FindOne(lease, "account_by_fb",
-                                "SELECT " + kAccountColumns + " FROM accounts WHERE fb_id = $1", {candidate.fbId});
+        auto existing =
+            FindOne(lease, "account_by_fb", "SELECT " + kAccountColumns + " FROM accounts WHERE fb_id = $1",
+                    {candidate.fbId});
         if (!existing) throw StoreError("Facebook account vanished during connection");
         return *existing;
     }
@@ -156,7 +158,8 @@ public:
     }
 
     MatchTotals ApplyMatch(std::int64_t seq, std::string_view requestKey,
-                           const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) override {
+                           const std::function<MatchTotals(const MatchTotals&)>& compute,
+                           bool& replayed) override {
         Lease lease(*this);
         TransactionGuard tx(*this, lease);
         const std::string seqText = std::to_string(seq);
@@ -176,7 +179,8 @@ public:
         }
         const MatchTotals next = compute(current);
         Exec(lease, "store_totals",
-             "UPDATE accounts SET trophy = $1, max_trophy = $2, gold = $3, win_sequence = $4, crown_level = $5 "
+             "UPDATE accounts SET trophy = $1, max_trophy = $2, gold = $3, win_sequence = $4, crown_level = "
+             "$5 "
              "WHERE seq = $6",
              {std::to_string(next.trophy), std::to_string(next.maxTrophy), std::to_string(next.gold),
               std::to_string(next.winSequence), std::to_string(next.crownLevel), seqText});
@@ -192,11 +196,12 @@ public:
         TransactionGuard tx(*this, lease);
         const std::string now = std::to_string(Now());
         for (const auto& level : levels) {
-            Exec(lease, "save_level",
-                 "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES ($1, $2, $3, $4) "
-                 "ON CONFLICT (designer, level) DO UPDATE SET level_data = EXCLUDED.level_data, "
-                 "updated_at = EXCLUDED.updated_at",
-                 {std::string(designer), std::to_string(level.level), level.levelData, now});
+            Exec(
+                lease, "save_level",
+                "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES ($1, $2, $3, $4) "
+                "ON CONFLICT (designer, level) DO UPDATE SET level_data = EXCLUDED.level_data, "
+                "updated_at = EXCLUDED.updated_at",
+                {std::string(designer), std::to_string(level.level), level.levelData, now});
         }
         tx.Commit();
     }
@@ -216,8 +221,9 @@ public:
         Exec(lease, "save_analytics",
              "INSERT INTO level_analytics (level_id, level_version, is_success, account_id, session_hash, "
              "received_at) VALUES ($1, $2, $3, $4, $5, $6)",
-             {std::to_string(row.levelId), std::to_string(row.levelVersion), row.isLevelSuccess ? "true" : "false",
-              row.accountId, row.sessionHash, std::to_string(row.receivedAt)});
+             {std::to_string(row.levelId), std::to_string(row.levelVersion),
+              row.isLevelSuccess ? "true" : "false", row.accountId, row.sessionHash,
+              std::to_string(row.receivedAt)});
     }
 
     void SaveSupportTicket(const SupportTicketRow& row) override {
@@ -229,10 +235,11 @@ public:
 
     bool ArchivePeriod(const ArchivedPeriod& period) override {
         Lease lease(*this);
-        Result result = Exec(lease, "archive_period",
-                             "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES ($1, $2, $3) "
-                             "ON CONFLICT (sequence) DO NOTHING RETURNING sequence",
-                             {std::to_string(period.sequence), std::to_string(period.endDate), period.rowsJson});
+        Result result =
+            Exec(lease, "archive_period",
+                 "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES ($1, $2, $3) "
+                 "ON CONFLICT (sequence) DO NOTHING RETURNING sequence",
+                 {std::to_string(period.sequence), std::to_string(period.endDate), period.rowsJson});
         return result.Rows() > 0;
     }
 
@@ -248,9 +255,10 @@ public:
     void InsertAccounts(const std::vector<Account>& accounts) override {
         Lease lease(*this);
         TransactionGuard tx(*this, lease);
-        Result started = Check(lease, PQexec(lease->conn(),
-                                             "COPY accounts (id, password_hash, nickname, country, fb_id, trophy, "
-                                             "max_trophy, gold, win_sequence, crown_level, created_at) FROM STDIN"),
+        Result started = Check(lease,
+                               PQexec(lease->conn(),
+                                      "COPY accounts (id, password_hash, nickname, country, fb_id, trophy, "
+                                      "max_trophy, gold, win_sequence, crown_level, created_at) FROM STDIN"),
                                PGRES_COPY_IN);
         std::string line;
         for (const auto& a : accounts) {
@@ -259,8 +267,10 @@ public:
             AppendCopyText(line, a.passwordHash);
             AppendCopyText(line, a.nickname);
             AppendCopyText(line, a.country);
-            if (a.fbId.empty()) line += "\\N\t";
-            else AppendCopyText(line, a.fbId);
+            if (a.fbId.empty())
+                line += "\\N\t";
+            else
+                AppendCopyText(line, a.fbId);
             for (std::int64_t n : {std::int64_t{a.trophy}, std::int64_t{a.maxTrophy}, std::int64_t{a.gold},
                                    std::int64_t{a.winSequence}, std::int64_t{a.crownLevel}, a.createdAt}) {
                 line += std::to_string(n);
@@ -271,7 +281,8 @@ public:
                 throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn()));
             }
         }
-        if (PQputCopyEnd(lease->conn(), nullptr) != 1) throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn()));
+        if (PQputCopyEnd(lease->conn(), nullptr) != 1)
+            throw StoreError(std::string("COPY: ") + PQerrorMessage(lease->conn()));
         Check(lease, PQgetResult(lease->conn()));
         for (Result extra = PQgetResult(lease->conn()); extra; extra = PQgetResult(lease->conn())) {
         }
@@ -297,7 +308,8 @@ public:
 
 private:
     inline static const std::string kAccountColumns =
-        "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, win_sequence, "
+        "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, "
+        "win_sequence, "
         "crown_level, created_at";
 
     // A connection taken from the pool for the length of one store call.
@@ -350,11 +362,20 @@ private:
     static void AppendCopyText(std::string& line, const std::string& text) {
         for (char c : text) {
             switch (c) {
-                case '\\': line += "\\\\"; break;
-                case '\t': line += "\\t"; break;
-                case '\n': line += "\\n"; break;
-                case '\r': line += "\\r"; break;
-                default: line += c;
+                case '\\':
+                    line += "\\\\";
+                    break;
+                case '\t':
+                    line += "\\t";
+                    break;
+                case '\n':
+                    line += "\\n";
+                    break;
+                case '\r':
+                    line += "\\r";
+                    break;
+                default:
+                    line += c;
             }
         }
         line += '\t';
@@ -372,7 +393,8 @@ private:
 
     Result Exec(Lease& lease, const std::string& name, const std::string& sql, const Params& params) {
         if (!lease->prepared.count(name)) {
-            Check(lease, PQprepare(lease->conn(), name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
+            Check(lease, PQprepare(lease->conn(), name.c_str(), sql.c_str(), static_cast<int>(params.size()),
+                                   nullptr));
             lease->prepared.insert(name);
         }
         std::vector<const char*> values;
@@ -409,27 +431,36 @@ private:
     // With `unlessFacebookTaken`, an account whose Facebook id is already tied to another one is
     // not stored and nothing is returned.
     std::optional<Account> InsertAccount(Lease& lease, const Account& a, bool unlessFacebookTaken) {
-        const char* sql = unlessFacebookTaken
-                              ? "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, "
-                                "gold, win_sequence, crown_level, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
-                                "$9, $10, $11) ON CONFLICT (fb_id) DO NOTHING RETURNING seq"
-                              : "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, "
-                                "gold, win_sequence, crown_level, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
-                                "$9, $10, $11) RETURNING seq";
+        const char* sql =
+            unlessFacebookTaken
+                ? "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, "
+                  "gold, win_sequence, crown_level, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+                  "$9, $10, $11) ON CONFLICT (fb_id) DO NOTHING RETURNING seq"
+                : "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, "
+                  "gold, win_sequence, crown_level, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+                  "$9, $10, $11) RETURNING seq";
         const std::string name = unlessFacebookTaken ? "insert_fb_account" : "insert_account";
         // libpq sends a null pointer as SQL NULL: an account without Facebook keeps fb_id NULL.
         if (!lease->prepared.count(name)) {
             Check(lease, PQprepare(lease->conn(), name.c_str(), sql, 11, nullptr));
             lease->prepared.insert(name);
         }
-        const std::string numbers[] = {std::to_string(a.trophy),      std::to_string(a.maxTrophy),
-                                       std::to_string(a.gold),        std::to_string(a.winSequence),
-                                       std::to_string(a.crownLevel),  std::to_string(a.createdAt)};
-        const char* values[11] = {a.id.c_str(),     a.passwordHash.c_str(), a.nickname.c_str(),
-                                  a.country.c_str(), a.fbId.empty() ? nullptr : a.fbId.c_str(),
-                                  numbers[0].c_str(), numbers[1].c_str(), numbers[2].c_str(),
-                                  numbers[3].c_str(), numbers[4].c_str(), numbers[5].c_str()};
-        Result rows = Check(lease, PQexecPrepared(lease->conn(), name.c_str(), 11, values, nullptr, nullptr, 0));
+        const std::string numbers[] = {std::to_string(a.trophy),     std::to_string(a.maxTrophy),
+                                       std::to_string(a.gold),       std::to_string(a.winSequence),
+                                       std::to_string(a.crownLevel), std::to_string(a.createdAt)};
+        const char* values[11] = {a.id.c_str(),
+                                  a.passwordHash.c_str(),
+                                  a.nickname.c_str(),
+                                  a.country.c_str(),
+                                  a.fbId.empty() ? nullptr : a.fbId.c_str(),
+                                  numbers[0].c_str(),
+                                  numbers[1].c_str(),
+                                  numbers[2].c_str(),
+                                  numbers[3].c_str(),
+                                  numbers[4].c_str(),
+                                  numbers[5].c_str()};
+        Result rows =
+            Check(lease, PQexecPrepared(lease->conn(), name.c_str(), 11, values, nullptr, nullptr, 0));
         if (rows.Rows() == 0) return std::nullopt;
         Account stored = a;
         stored.seq = rows.Int64(0, 0);
@@ -441,7 +472,8 @@ private:
         // Two servers starting together must not both run a step: the lock serialises them.
         TransactionGuard tx(*this, lease);
         Simple(lease, "LOCK TABLE schema_version IN EXCLUSIVE MODE");
-        Result current = Check(lease, PQexec(lease->conn(), "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+        Result current =
+            Check(lease, PQexec(lease->conn(), "SELECT COALESCE(MAX(version), 0) FROM schema_version"));
         const int version = current.Int(0, 0);
         for (const auto& migration : PostgresMigrations()) {
             if (migration.version <= version) continue;

@@ -16,7 +16,8 @@ namespace server {
 namespace {
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -38,8 +39,9 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) {
         sqlite3* opened = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &opened,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &opened,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         db_.reset(opened);  // even a failed open hands back a handle to close
         if (rc != SQLITE_OK) {
             throw StoreError("cannot open SQLite database " + path + ": " +
@@ -114,12 +116,15 @@ public:
     }
 
     MatchTotals ApplyMatch(std::int64_t seq, std::string_view requestKey,
-                           const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) override {
+                           const std::function<MatchTotals(const MatchTotals&)>& compute,
+                           bool& replayed) override {
         std::lock_guard lock(mutex_);
         Transaction tx(*this);
         MatchTotals current;
         {
-            Query q(*this, "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
+            Query q(
+                *this,
+                "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
             q.Bind(1, seq);
             if (!q.Step()) throw StoreError("no such account");
             current = {q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
@@ -148,7 +153,8 @@ public:
             q.Run();
         }
         {
-            Query q(*this, "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3)");
+            Query q(*this,
+                    "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3)");
             q.Bind(1, seq);
             q.Bind(2, requestKey);
             q.Bind(3, Now());
@@ -163,10 +169,11 @@ public:
         Transaction tx(*this);
         const std::int64_t now = Now();
         for (const auto& level : levels) {
-            Query q(*this,
-                    "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES (?1, ?2, ?3, ?4) "
-                    "ON CONFLICT (designer, level) DO UPDATE SET level_data = excluded.level_data, "
-                    "updated_at = excluded.updated_at");
+            Query q(
+                *this,
+                "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (designer, level) DO UPDATE SET level_data = excluded.level_data, "
+                "updated_at = excluded.updated_at");
             q.Bind(1, designer);
             q.Bind(2, level.level);
             q.Bind(3, level.levelData);
@@ -258,7 +265,8 @@ public:
 
 private:
     inline static const std::string kAccountColumns =
-        "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, win_sequence, "
+        "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, "
+        "win_sequence, "
         "crown_level, created_at";
 
     // One prepared statement, reset and cleared of its bindings when the query ends.
@@ -272,7 +280,8 @@ private:
         void Bind(int index, std::int64_t value) { Check(sqlite3_bind_int64(stmt_, index, value)); }
         void Bind(int index, std::int32_t value) { Check(sqlite3_bind_int(stmt_, index, value)); }
         void Bind(int index, std::string_view text) {
-            Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+            Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT));
         }
         void BindNull(int index) { Check(sqlite3_bind_null(stmt_, index)); }
         bool Step() {
@@ -289,12 +298,14 @@ private:
         std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
         std::string Text(int column) const {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+            return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                        : "";
         }
 
     private:
         void Check(int rc) {
-            if (rc != SQLITE_OK) throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_.get()));
+            if (rc != SQLITE_OK)
+                throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_.get()));
         }
         SqliteStore& store_;
         sqlite3_stmt* stmt_;  // borrowed from the store's statement cache
@@ -320,7 +331,8 @@ private:
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second.get();
         sqlite3_stmt* prepared = nullptr;
-        const int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         Statement stmt(prepared);
         if (rc != SQLITE_OK) throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_.get()));
         return statements_.emplace(sql, std::move(stmt)).first->second.get();
@@ -330,7 +342,8 @@ private:
         char* text = nullptr;
         const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &text);
         ErrorText error(text);
-        if (rc != SQLITE_OK) throw StoreError(std::string("SQLite: ") + (error ? error.get() : "unknown error"));
+        if (rc != SQLITE_OK)
+            throw StoreError(std::string("SQLite: ") + (error ? error.get() : "unknown error"));
     }
 
     void Migrate() {
@@ -378,15 +391,18 @@ private:
     }
 
     Account InsertAccount(const Account& account) {
-        Query q(*this,
-                "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, gold, "
-                "win_sequence, crown_level, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        Query q(
+            *this,
+            "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, gold, "
+            "win_sequence, crown_level, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         q.Bind(1, account.id);
         q.Bind(2, account.passwordHash);
         q.Bind(3, account.nickname);
         q.Bind(4, account.country);
-        if (account.fbId.empty()) q.BindNull(5);
-        else q.Bind(5, account.fbId);
+        if (account.fbId.empty())
+            q.BindNull(5);
+        else
+            q.Bind(5, account.fbId);
         q.Bind(6, account.trophy);
         q.Bind(7, account.maxTrophy);
         q.Bind(8, account.gold);
@@ -415,6 +431,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path) { return std::make_unique<SqliteStore>(path); }
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
+    return std::make_unique<SqliteStore>(path);
+}
 
 }  // namespace server

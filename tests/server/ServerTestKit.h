@@ -5,11 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -40,7 +40,9 @@ inline constexpr const char* kPostgresBin = "/usr/lib/postgresql/15/bin";
 
 // ---- PostgreSQL ----
 
-inline int Run(const std::string& command) { return std::system(command.c_str()); }
+inline int Run(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 // A cluster of our own in a temporary folder, reachable only through a Unix socket there (no TCP
 // port, so parallel test programs never collide). Started on first use and stopped at exit. Runs
@@ -55,15 +57,16 @@ public:
     }
 
     ~PostgresCluster() {
-        Run(As() + "'" + std::string(kPostgresBin) + "/pg_ctl' -D '" + data_ + "' -m immediate -s stop >/dev/null 2>&1");
+        Run(As() + "'" + std::string(kPostgresBin) + "/pg_ctl' -D '" + data_ +
+            "' -m immediate -s stop >/dev/null 2>&1");
     }
 
     // A fresh, empty database and the libpq text that reaches it.
     std::string NewDatabase() {
         const std::string name = "orbit_" + std::to_string(++databases_);
         const std::string sql = "CREATE DATABASE " + name;
-        if (Run(As() + "'" + std::string(kPostgresBin) + "/psql' -q -h '" + dir_ + "' -U postgres -d postgres -c '" +
-                sql + "' >/dev/null") != 0) {
+        if (Run(As() + "'" + std::string(kPostgresBin) + "/psql' -q -h '" + dir_ +
+                "' -U postgres -d postgres -c '" + sql + "' >/dev/null") != 0) {
             return {};
         }
         return "host=" + dir_ + " port=5432 user=postgres dbname=" + name;
@@ -108,10 +111,11 @@ private:
         cluster->data_ = cluster->dir_ + "/data";
         Run("cp -a '" + templateDir + "' '" + cluster->data_ + "'");
         if (root) Run("chown -R postgres '" + cluster->dir_ + "'");
-        const std::string options = "-k " + cluster->dir_ +
-                                    " -c listen_addresses= -c fsync=off -c shared_buffers=16MB -c max_connections=40";
-        if (Run(As() + "'" + std::string(kPostgresBin) + "/pg_ctl' -D '" + cluster->data_ + "' -o '" + options +
-                "' -l '" + cluster->dir_ + "/log' -w -s start >/dev/null 2>&1") != 0) {
+        const std::string options =
+            "-k " + cluster->dir_ +
+            " -c listen_addresses= -c fsync=off -c shared_buffers=16MB -c max_connections=40";
+        if (Run(As() + "'" + std::string(kPostgresBin) + "/pg_ctl' -D '" + cluster->data_ + "' -o '" +
+                options + "' -l '" + cluster->dir_ + "/log' -w -s start >/dev/null 2>&1") != 0) {
             return nullptr;
         }
         return cluster;
@@ -125,11 +129,11 @@ private:
 };
 
 // Skips when the PostgreSQL binaries are not installed; fails when they are but no cluster starts.
-#define ORBIT_REQUIRE_POSTGRES(cluster)                                                               \
-    if (!::server_test::PostgresCluster::Installed())                                                  \
+#define ORBIT_REQUIRE_POSTGRES(cluster)                                                                  \
+    if (!::server_test::PostgresCluster::Installed())                                                    \
         GTEST_SKIP() << "PostgreSQL binaries are absent under /usr/lib/postgresql/15/bin; "              \
-                        "the PostgreSQL store is not tested";                                           \
-    auto* cluster = ::server_test::PostgresCluster::Get();                                             \
+                        "the PostgreSQL store is not tested";                                            \
+    auto* cluster = ::server_test::PostgresCluster::Get();                                               \
     ASSERT_NE(cluster, nullptr) << "a throw-away PostgreSQL cluster would not start (see its log under " \
                                    "the temporary folder)"
 
@@ -143,7 +147,8 @@ struct Reply {
 };
 
 inline Reply Send(std::uint16_t port, boost::beast::http::verb method, const std::string& target,
-                  const std::string& body, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+                  const std::string& body,
+                  const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     namespace beast = boost::beast;
     namespace http = beast::http;
     // Asynchronous steps under the stream's expiry, so a silent server fails the request after
@@ -161,21 +166,23 @@ inline Reply Send(std::uint16_t port, boost::beast::http::verb method, const std
     http::response_parser<http::string_body> parser;
     parser.body_limit(64 * 1024 * 1024);
     stream.expires_after(std::chrono::seconds(10));
-    stream.async_connect(
-        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code ec) {
-            if (ec) return;
-            http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                http::async_read(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
-                    if (ec) return;
-                    auto& response = parser.get();
-                    reply.status = response.result_int();
-                    reply.body = response.body();
-                    if (auto it = response.find("hash"); it != response.end()) reply.hash = std::string(it->value());
-                    reply.received = true;
-                });
-            });
-        });
+    stream.async_connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port),
+                         [&](beast::error_code ec) {
+                             if (ec) return;
+                             http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
+                                 if (ec) return;
+                                 http::async_read(
+                                     stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+                                         if (ec) return;
+                                         auto& response = parser.get();
+                                         reply.status = response.result_int();
+                                         reply.body = response.body();
+                                         if (auto it = response.find("hash"); it != response.end())
+                                             reply.hash = std::string(it->value());
+                                         reply.received = true;
+                                     });
+                             });
+                         });
     io.run();
     return reply;
 }
@@ -279,7 +286,8 @@ public:
     // A player put straight into the store and the boards, as a seed would.
     server::Account AddPlayer(const std::string& nickname, const std::string& country, std::int32_t trophy) {
         server::Account account;
-        account.id = "p" + std::to_string(++players_) + "-" + nickname.substr(0, std::min<std::size_t>(4, nickname.size()));
+        account.id = "p" + std::to_string(++players_) + "-" +
+                     nickname.substr(0, std::min<std::size_t>(4, nickname.size()));
         account.passwordHash = "!";
         account.nickname = nickname;
         account.country = country;

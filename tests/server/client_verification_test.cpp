@@ -16,7 +16,8 @@ template <class Answer>
 void ExpectGameAccepts(const Reply& reply, const std::string& userId = "") {
     ASSERT_EQ(reply.status, 200u) << reply.body;
     ASSERT_EQ(reply.hash.size(), 64u);
-    EXPECT_EQ(reply.hash.find_first_not_of("0123456789abcdef"), std::string::npos) << "lower-case hexadecimal";
+    EXPECT_EQ(reply.hash.find_first_not_of("0123456789abcdef"), std::string::npos)
+        << "lower-case hexadecimal";
     auto parsed = engine::json::FromJson<Answer>(reply.body);
     ASSERT_TRUE(parsed) << parsed.error();
     // Byte for byte: the game's record writes back the very text that was signed.

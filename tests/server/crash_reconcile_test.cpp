@@ -115,8 +115,10 @@ TEST_P(CrashReconcile, AcknowledgedWritesSurviveSigkill) {
                 SaveEditorLevelRequestDTO upload;
                 upload.key = kAdminKey;
                 upload.username = "crash";
-                upload.data.push_back(LevelEditorSaveDTO::From(level, "{\"level\":" + std::to_string(level) + "}"));
-                if (Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)).status == 200) {
+                upload.data.push_back(
+                    LevelEditorSaveDTO::From(level, "{\"level\":" + std::to_string(level) + "}"));
+                if (Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)).status ==
+                    200) {
                     std::lock_guard lock(mutex);
                     acknowledged.insert(level);
                 }
@@ -159,13 +161,15 @@ TEST(GracefulStop, SigtermExitsCleanlyAndLeavesNoHalfAnswer) {
     upload.username = "term";
     for (int level = 1; level <= 300; ++level) upload.data.push_back(LevelEditorSaveDTO::From(level, "{}"));
     Reply reply;
-    std::thread client([&] { reply = Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)); });
+    std::thread client(
+        [&] { reply = Post(server.port(), "adminPanel/saveEditorLevels", engine::json::ToJson(upload)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(server.Terminate(std::chrono::seconds(10)), 0);
     client.join();
     EXPECT_TRUE(!reply.received || reply.status == 200) << "no half answers";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, CrashReconcile, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, CrashReconcile, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "protocol/AccountDTO.h"
 #include "protocol/AnalyticsDTO.h"
-#include "protocol/Endpoints.h"
 #include "protocol/EditorDTO.h"
+#include "protocol/Endpoints.h"
 #include "protocol/FacebookDTO.h"
 #include "protocol/LeaderboardDTO.h"
 #include "protocol/MatchDTO.h"
@@ -83,7 +83,8 @@ TEST_P(Endpoints, WindowsAndMainPageComeFromTheBoards) {
     auto rows = Verified<GetLeaderboardResponseDTO>(PostSigned(port(), "getLeaderboard", window));
     ASSERT_TRUE(rows.success);
     ASSERT_EQ(rows.leaderboard.size(), 6u);
-    for (std::size_t i = 0; i < rows.leaderboard.size(); ++i) EXPECT_EQ(rows.leaderboard[i].order, 20 + int(i));
+    for (std::size_t i = 0; i < rows.leaderboard.size(); ++i)
+        EXPECT_EQ(rows.leaderboard[i].order, 20 + int(i));
     EXPECT_EQ(rows.leaderboard[0].nickname, "n19");
     EXPECT_EQ(rows.leaderboard[0].trophy, 810);
 
@@ -102,7 +103,8 @@ TEST_P(Endpoints, WindowsAndMainPageComeFromTheBoards) {
     EXPECT_EQ(at(tieB.id), at(tieA.id) + 1);
 
     window.country = "unknown";
-    EXPECT_TRUE(Verified<GetLeaderboardResponseDTO>(PostSigned(port(), "getLeaderboard", window)).leaderboard.empty());
+    EXPECT_TRUE(Verified<GetLeaderboardResponseDTO>(PostSigned(port(), "getLeaderboard", window))
+                    .leaderboard.empty());
 
     GetMainPageRequestDTO page;
     page.country = "de";
@@ -126,14 +128,16 @@ TEST_P(Endpoints, WindowsAndMainPageComeFromTheBoards) {
 }
 
 TEST_P(Endpoints, IdentifiedPlayerSeesRowsAroundItselfAndItsTrophies) {
-    for (int i = 0; i < 300; ++i) server_->AddPlayer(std::string("x").append(std::to_string(i)), "fr", 3000 - i);
+    for (int i = 0; i < 300; ++i)
+        server_->AddPlayer(std::string("x").append(std::to_string(i)), "fr", 3000 - i);
     auto [id, jwt] = Login();
     // Move the new player (0 trophies, last place) with a match: +20 for a first place.
     MatchCompleteRequestDTO match;
     match.jwt = jwt;
     match.result.resize(1);
     match.result[0].order = 1;
-    ASSERT_TRUE(Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    ASSERT_TRUE(
+        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
 
     GetMainPageRequestDTO page;
     page.jwt = jwt;
@@ -171,7 +175,8 @@ TEST_P(Endpoints, SignaturesThatDoNotMatchAreRefusedAndChangeNothing) {
     const Case refused[] = {
         {"missing", body, {}},
         {"forged", body, {{"hash", std::string(64, 'a')}}},
-        {"signed for the anonymous id", body,
+        {"signed for the anonymous id",
+         body,
          {{"hash", HashStringHelper(kHashPrefix).GetSha256Hash(body, "777")}}},
         {"body upper-cased after signing", tamperedBody, {{"hash", good}}},
         {"body upper-cased, hash upper-cased", tamperedBody, {{"hash", upper}}},
@@ -209,7 +214,8 @@ TEST_P(Endpoints, BodiesAreOneJsonValueAndWithinTheLimit) {
     };
     EXPECT_EQ(Post(port(), "getLeaderboard", body, sign(body)).status, 200u);
     // Trailing bytes, even correctly signed, make a body that is not one value.
-    for (const std::string& extended : {body + "{}", body + "x", body + std::string(1, '\0'), body + ",{\"min\":2}"}) {
+    for (const std::string& extended :
+         {body + "{}", body + "x", body + std::string(1, '\0'), body + ",{\"min\":2}"}) {
         auto reply = Post(port(), "getLeaderboard", extended, sign(extended));
         EXPECT_EQ(reply.status, 400u) << extended;
         EXPECT_NE(reply.body.find("\"success\":false"), std::string::npos);
@@ -243,7 +249,8 @@ TEST_P(Endpoints, HostileTextsAreStoredVerbatim) {
         SetNicknameRequestDTO request;
         request.jwt = jwt;
         request.nickname = text;
-        ASSERT_TRUE(Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", request, id), id).success);
+        ASSERT_TRUE(
+            Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", request, id), id).success);
         EXPECT_EQ(server_->store().FindAccount(id)->nickname, text);
         EXPECT_EQ(server_->app().GetBoards().Info(seq)->nickname, text);
 
@@ -379,7 +386,8 @@ TEST_P(Endpoints, FacebookConnectTrustsOnlyTheProvider) {
 TEST_P(Endpoints, DesignerLevelsNeedTheKeyAndAValidLevel) {
     SaveEditorLevelRequestDTO upload;
     upload.username = "ann";
-    upload.data.push_back(LevelEditorSaveDTO::From(5, R"({"level":5,"version":0,"blocks":[{"x":1,"y":2,"type":0,"health":3}]})"));
+    upload.data.push_back(LevelEditorSaveDTO::From(
+        5, R"({"level":5,"version":0,"blocks":[{"x":1,"y":2,"type":0,"health":3}]})"));
     for (const char* key : {"", "test-admin-kez", "test-admin-key ", "TEST-ADMIN-KEY"}) {
         upload.key = key;
         auto reply = Post(port(), "adminPanel/saveEditorLevels", ToJson(upload));
@@ -400,9 +408,10 @@ TEST_P(Endpoints, DesignerLevelsNeedTheKeyAndAValidLevel) {
     EXPECT_EQ(stored[0].levelData, upload.data[0].levelData);
 
     // One bad entry refuses the whole upload.
-    const std::pair<int, std::string> bad[] = {
-        {8, "not base64!"}, {8, LevelEditorSaveDTO::From(8, "{\"level\":").levelData},
-        {8, LevelEditorSaveDTO::From(8, R"({"level":"8"})").levelData}, {0, upload.data[0].levelData}};
+    const std::pair<int, std::string> bad[] = {{8, "not base64!"},
+                                               {8, LevelEditorSaveDTO::From(8, "{\"level\":").levelData},
+                                               {8, LevelEditorSaveDTO::From(8, R"({"level":"8"})").levelData},
+                                               {0, upload.data[0].levelData}};
     for (const auto& [number, data] : bad) {
         SaveEditorLevelRequestDTO mixed = upload;
         mixed.data.push_back({9, upload.data[0].levelData});
@@ -419,7 +428,9 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     analytics.isLevelSuccess = true;
     auto reply = PostSigned(port(), "app/levelAnalytics", analytics, "", {{"Cookie", "__session="}});
     EXPECT_EQ(reply.status, 200u);
-    EXPECT_EQ(PostSigned(port(), "app/levelAnalytics", analytics, "", {{"Cookie", "__session=forged"}}).status, 401u);
+    EXPECT_EQ(
+        PostSigned(port(), "app/levelAnalytics", analytics, "", {{"Cookie", "__session=forged"}}).status,
+        401u);
     EXPECT_EQ(server_->store().CountRecords("level_analytics"), 1);
 
     SupportDTO ticket;
@@ -437,7 +448,8 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     const std::int32_t previous = server::PeriodOf(std::time(nullptr), 0) - 1;
     ASSERT_TRUE(server_->app().GetRollOver().ArchivePeriod(previous));
     EXPECT_FALSE(server_->app().GetRollOver().ArchivePeriod(previous)) << "the first archive stands";
-    auto lastWeek = Verified<LastWeekLeaderboardResponseDTO>(PostSigned(port(), "getLastWeekLeaderboard", TokenDTO()));
+    auto lastWeek =
+        Verified<LastWeekLeaderboardResponseDTO>(PostSigned(port(), "getLastWeekLeaderboard", TokenDTO()));
     ASSERT_TRUE(lastWeek.success);
     EXPECT_EQ(lastWeek.sequence, previous);
     EXPECT_EQ(lastWeek.date, server::PeriodEnd(previous, 0));
@@ -452,14 +464,16 @@ TEST_P(Endpoints, AnalyticsSupportArchiveAndOperatorPaths) {
     EXPECT_EQ(Post(port(), "noSuchPath", "{}").status, 404u);
     EXPECT_EQ(Send(port(), boost::beast::http::verb::get, "/getMainPage", "").status, 405u);
 
-    auto settings = FromJson<RemoteSettingsDTO>(Send(port(), boost::beast::http::verb::get, "/remoteSettings", "").body);
+    auto settings =
+        FromJson<RemoteSettingsDTO>(Send(port(), boost::beast::http::verb::get, "/remoteSettings", "").body);
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->Timeout, 15);
     EXPECT_EQ(settings->ConnectionTimeout, 10);
     EXPECT_NE(Send(port(), boost::beast::http::verb::get, "/healthz", "").body.find("\"status\":\"ok\""),
               std::string::npos);
     const std::string metrics = Send(port(), boost::beast::http::verb::get, "/metrics", "").body;
-    EXPECT_NE(metrics.find("orbit_http_requests_total{path=\"findOpponent\",status=\"501\"} 1"), std::string::npos);
+    EXPECT_NE(metrics.find("orbit_http_requests_total{path=\"findOpponent\",status=\"501\"} 1"),
+              std::string::npos);
     EXPECT_NE(metrics.find("orbit_http_request_duration_seconds_bucket{le=\"+Inf\"}"), std::string::npos);
 }
 
@@ -469,8 +483,10 @@ TEST_P(Endpoints, UnservedRowsCheckTheSignatureBeforeSayingSo) {
     BuyCarRequestDTO car;
     car.carId = 3;
     const std::pair<std::string_view, std::string> rows[] = {
-        {endpoints::kFindOpponent.path(), ToJson(TokenDTO())},   {endpoints::kBuyCar.path(), ToJson(car)},
-        {endpoints::kClaimFreeGift.path(), ToJson(TokenDTO())},  {endpoints::kClaimCrownGift.path(), ToJson(TokenDTO())},
+        {endpoints::kFindOpponent.path(), ToJson(TokenDTO())},
+        {endpoints::kBuyCar.path(), ToJson(car)},
+        {endpoints::kClaimFreeGift.path(), ToJson(TokenDTO())},
+        {endpoints::kClaimCrownGift.path(), ToJson(TokenDTO())},
         {endpoints::kExitGameEvent.path(), ToJson(TokenDTO())},
     };
     for (const auto& [path, body] : rows) {
@@ -485,7 +501,8 @@ TEST_P(Endpoints, UnservedRowsCheckTheSignatureBeforeSayingSo) {
         refused(Post(port(), where, body, {{"hash", HashStringHelper("OtherPrefx").GetSha256Hash(body, "")}}),
                 "signed with another prefix");
 
-        auto signedReply = Post(port(), where, body, {{"hash", HashStringHelper(kHashPrefix).GetSha256Hash(body, "")}});
+        auto signedReply =
+            Post(port(), where, body, {{"hash", HashStringHelper(kHashPrefix).GetSha256Hash(body, "")}});
         EXPECT_EQ(signedReply.status, 501u) << where;
         EXPECT_NE(signedReply.body.find("not supported by this backend"), std::string::npos) << where;
         EXPECT_TRUE(signedReply.hash.empty()) << where << ": a refusal is not signed";
@@ -502,7 +519,8 @@ TEST_P(Endpoints, EverythingSurvivesARestart) {
     match.jwt = jwt;
     match.result.resize(1);
     match.result[0].order = 1;
-    ASSERT_TRUE(Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    ASSERT_TRUE(
+        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
     server_->AddPlayer("other", "tr", 10);
     server_->Restart();
 
@@ -516,6 +534,7 @@ TEST_P(Endpoints, EverythingSurvivesARestart) {
     EXPECT_EQ(main.leaderboard[1].nickname, "other");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Endpoints, testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, Endpoints, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
 
 }  // namespace

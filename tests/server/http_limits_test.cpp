@@ -47,12 +47,15 @@ std::string Exchange(std::uint16_t port, const std::string& bytes, std::chrono::
 
 TEST(HttpLimits, OversizeHeadersAndBrokenFramingAreRefused) {
     TestServer server(StoreKind::Sqlite);
-    const std::string huge = "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n";
-    EXPECT_NE(Exchange(server.port(), huge, std::chrono::milliseconds(2000)).find("HTTP/1.1 431"), std::string::npos);
+    const std::string huge =
+        "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n";
+    EXPECT_NE(Exchange(server.port(), huge, std::chrono::milliseconds(2000)).find("HTTP/1.1 431"),
+              std::string::npos);
     EXPECT_NE(Exchange(server.port(), "BLAH\r\n\r\n", std::chrono::milliseconds(2000)).find("HTTP/1.1 400"),
               std::string::npos);
     // A declared length over the limit is refused before any of the body is read.
-    const std::string declared = "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n";
+    const std::string declared =
+        "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n";
     EXPECT_NE(Exchange(server.port(), declared, std::chrono::milliseconds(2000)).find("HTTP/1.1 413"),
               std::string::npos);
 }
@@ -78,8 +81,8 @@ TEST(HttpLimits, ConnectionsOverTheCapAreClosedAtOnce) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     bool closed = false;
-    const std::string reply =
-        Exchange(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", std::chrono::milliseconds(1000), &closed);
+    const std::string reply = Exchange(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
+                                       std::chrono::milliseconds(1000), &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(reply.find("200"), std::string::npos);
     held.clear();
@@ -93,7 +96,8 @@ TEST(HttpLimits, EachClientIsRateLimited) {
         s.rate_limit_burst = 3;
     });
     std::vector<unsigned> statuses;
-    for (int i = 0; i < 5; ++i) statuses.push_back(Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status);
+    for (int i = 0; i < 5; ++i)
+        statuses.push_back(Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status);
     EXPECT_EQ(statuses, (std::vector<unsigned>{200, 200, 200, 429, 429}));
     auto reply = Send(server.port(), boost::beast::http::verb::get, "/healthz", "");
     EXPECT_NE(reply.body.find("\"success\":false"), std::string::npos);
@@ -151,7 +155,9 @@ TEST(HttpLimits, TlsWhenACertificateIsConfigured) {
     });
     const std::string out = dir.str() + "/out.txt";
     const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/healthz";
-    ASSERT_EQ(std::system(("curl -s --max-time 10 --cacert '" + cert + "' '" + url + "' >'" + out + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("curl -s --max-time 10 --cacert '" + cert + "' '" + url + "' >'" + out + "'").c_str()),
+        0);
     std::ifstream in(out);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(body.find("\"status\":\"ok\""), std::string::npos) << body;

@@ -14,11 +14,11 @@ class IdentitySandboxTest : public testing::Test {
 protected:
     void SetUp() override {
         file_ = dir_.str() + "/sandbox.json";
-        std::ofstream(file_) << R"({"app_id":"app7","app_secret":"pss","accounts":[)"
-                                R"({"id":"11","name":"Ann \"A\"","friends":["12","99"]},{"id":"12","name":"Bob","friends":[]}]})";
-        server_ = std::make_unique<TestServer>(StoreKind::Sqlite, [&](server::Settings& s) {
-            s.identity_sandbox_file = file_;
-        });
+        std::ofstream(file_)
+            << R"({"app_id":"app7","app_secret":"pss","accounts":[)"
+               R"({"id":"11","name":"Ann \"A\"","friends":["12","99"]},{"id":"12","name":"Bob","friends":[]}]})";
+        server_ = std::make_unique<TestServer>(StoreKind::Sqlite,
+                                               [&](server::Settings& s) { s.identity_sandbox_file = file_; });
     }
     Reply Get(const std::string& target) { return Send(server_->port(), verb::get, target, ""); }
 
@@ -39,11 +39,13 @@ TEST_F(IdentitySandboxTest, TokensProfilesFriendsAndTheDebugCheck) {
     ASSERT_EQ(friends["data"].size(), 1u) << "unknown friend ids are left out";
     EXPECT_EQ(friends["data"][0]["id"], "12");
 
-    auto check = nlohmann::json::parse(Get("/graph/debug_token?input_token=" + token + "&access_token=app7%7Cpss").body);
+    auto check = nlohmann::json::parse(
+        Get("/graph/debug_token?input_token=" + token + "&access_token=app7%7Cpss").body);
     EXPECT_EQ(check["data"]["is_valid"], true);
     EXPECT_EQ(check["data"]["user_id"], "11");
     EXPECT_EQ(check["data"]["app_id"], "app7");
-    auto forged = nlohmann::json::parse(Get("/graph/debug_token?input_token=nope&access_token=app7%7Cpss").body);
+    auto forged =
+        nlohmann::json::parse(Get("/graph/debug_token?input_token=nope&access_token=app7%7Cpss").body);
     EXPECT_EQ(forged["data"]["is_valid"], false);
     EXPECT_EQ(Get("/graph/debug_token?input_token=" + token + "&access_token=app7%7Cwrong").status, 400u);
 

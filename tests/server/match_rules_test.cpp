@@ -17,12 +17,13 @@ TEST(MatchRules, TrophiesByPlaceNeverBelowZero) {
     struct Case {
         std::int32_t trophy, order, expected;
     };
-    const Case cases[] = {{0, 4, 0},  {5, 4, 0},   {20, 4, 0},  {21, 4, 1},    {4, 3, 0},    {0, 2, 10},
-                          {390, 1, 410}, {15, 0, 0}, {15, 7, 0}, {15, -1, 0},  {100, 3, 90}};
+    const Case cases[] = {{0, 4, 0},     {5, 4, 0},  {20, 4, 0}, {21, 4, 1},  {4, 3, 0},   {0, 2, 10},
+                          {390, 1, 410}, {15, 0, 0}, {15, 7, 0}, {15, -1, 0}, {100, 3, 90}};
     for (const auto& c : cases) {
         MatchTotals totals;
         totals.trophy = c.trophy;
-        EXPECT_EQ(ApplyResult(arenas, totals, c.order).trophy, c.expected) << c.trophy << " place " << c.order;
+        EXPECT_EQ(ApplyResult(arenas, totals, c.order).trophy, c.expected)
+            << c.trophy << " place " << c.order;
     }
 }
 

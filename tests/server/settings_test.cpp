@@ -12,7 +12,8 @@ namespace {
 TEST(Settings, FileThenEnvironment) {
     testing_support::TempDir dir;
     const std::string path = dir.str() + "/server.json";
-    std::ofstream(path) << R"({"listen_port": 9000, "hash_prefix": "FilePrefix", "database_url": "sqlite:a.db",
+    std::ofstream(path)
+        << R"({"listen_port": 9000, "hash_prefix": "FilePrefix", "database_url": "sqlite:a.db",
                               "rate_limit_per_second": 2.5, "unknown_setting": 1})";
     setenv("ORBIT_SERVER_HASH_PREFIX", "EnvPrefix1", 1);
     setenv("ORBIT_SERVER_ACCESS_LOG", "false", 1);

@@ -6,27 +6,27 @@
 #include <cmath>
 #include <random>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include "engine/log/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
-#include "game/core/ControllerManager.h"
 #include "game/app/GameApp.h"
+#include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/gameplay/BrickController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/LevelLookup.h"
-#include "engine/storage/KeyValueStore.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/profile/UserController.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RewardedPopup.h"
 #include "platform/ads/SandboxAdMediation.h"
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <filesystem>
-#include <vector>
 
 namespace bot {
 
@@ -61,7 +61,8 @@ engine::Vec3 ChooseTarget(const orbit::GamePlaySceneController& driver, std::mt1
         if (by < besty - 0.01f || (std::abs(by - besty) <= 0.01f && b->Health > best->Health)) best = b;
     }
     if (!best) return {0, 2, 0};
-    std::uniform_real_distribution<float> jitter(-orbit::layout::kCellPitch / 3, orbit::layout::kCellPitch / 3);
+    std::uniform_real_distribution<float> jitter(-orbit::layout::kCellPitch / 3,
+                                                 orbit::layout::kCellPitch / 3);
     engine::Vec3 target = best->transform()->position();
     target.x += jitter(rng);
     // Keep the shot from skimming along the floor.
@@ -104,7 +105,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
     // The game seeds its generator from the clock; the bot's runs repeat exactly.
     e.random.InitState(options.seed * 31u + static_cast<std::uint32_t>(level));
     if (!options.levelDir.empty()) {
-        std::ifstream file(std::filesystem::path(options.levelDir) / ("Level-" + std::to_string(level) + ".json"));
+        std::ifstream file(std::filesystem::path(options.levelDir) /
+                           ("Level-" + std::to_string(level) + ".json"));
         std::stringstream text;
         text << file.rdbuf();
         if (!file || text.str().empty()) {
@@ -132,7 +134,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
     for (;;) {
         // The level is decided: read the popup.
         if (driver->IsGameEnd) {
-            app.RunUntil([&] { return popups->IsPopupActive() || !driver->IsGameEnd; }, 600, options.frameSeconds);
+            app.RunUntil([&] { return popups->IsPopupActive() || !driver->IsGameEnd; }, 600,
+                         options.frameSeconds);
             if (!driver->IsGameEnd) continue;
             orbit::Popup* popup = popups->activePopup();
             const std::string name = popup ? popup->gameObject()->name : "";
@@ -140,7 +143,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
                 static_cast<orbit::RewardedPopup*>(popup)->OnRewardedButtonClicked();
                 result.revived = true;
                 // Watch the sandbox video to its end, then close it.
-                app.RunUntil([] { return false; }, static_cast<int>(5.2 / options.frameSeconds), options.frameSeconds);
+                app.RunUntil([] { return false; }, static_cast<int>(5.2 / options.frameSeconds),
+                             options.frameSeconds);
                 if (engine::GameObject* close = e.Find(platform::SandboxAdMediation::kCloseButtonName))
                     if (auto* button = close->GetComponent<engine::Button>()) button->Click();
                 app.RunUntil([&] { return !driver->IsGameEnd; }, 600, options.frameSeconds);
@@ -172,7 +176,8 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
         app.RunUntil([&] { return !driver->IsShooting || driver->IsGameEnd; }, 100000, options.frameSeconds);
     }
     result.gameSeconds = e.time.time - gameStart;
-    result.realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    result.realMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return result;
 }
 

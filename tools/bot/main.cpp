@@ -19,8 +19,9 @@ namespace {
 // One line per result on the pipe: level won turns balls gameSeconds realMs revived note
 std::string Encode(const bot::LevelResult& r) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%d %d %d %d %.3f %.1f %d %s\n", r.level, r.won ? 1 : 0, r.turns, r.ballsShot,
-                  r.gameSeconds, r.realMs, r.revived ? 1 : 0, r.note.empty() ? "-" : r.note.c_str());
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %.3f %.1f %d %s\n", r.level, r.won ? 1 : 0, r.turns,
+                  r.ballsShot, r.gameSeconds, r.realMs, r.revived ? 1 : 0,
+                  r.note.empty() ? "-" : r.note.c_str());
     return buf;
 }
 
@@ -28,8 +29,8 @@ bot::LevelResult Decode(const std::string& line) {
     bot::LevelResult r;
     int won = 0, revived = 0;
     char note[400] = {0};
-    std::sscanf(line.c_str(), "%d %d %d %d %lf %lf %d %399[^\n]", &r.level, &won, &r.turns, &r.ballsShot, &r.gameSeconds,
-                &r.realMs, &revived, note);
+    std::sscanf(line.c_str(), "%d %d %d %d %lf %lf %d %399[^\n]", &r.level, &won, &r.turns, &r.ballsShot,
+                &r.gameSeconds, &r.realMs, &revived, note);
     r.won = won != 0;
     r.revived = revived != 0;
     r.note = std::strcmp(note, "-") == 0 ? "" : note;
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     for (int l = args.first; l <= args.last; ++l) levels.push_back(l);
     std::vector<bot::LevelResult> results;
-    std::printf("%-6s %-4s %6s %7s %10s %10s %s\n", "level", "won", "turns", "balls", "game_s", "real_ms", "note");
+    std::printf("%-6s %-4s %6s %7s %10s %10s %s\n", "level", "won", "turns", "balls", "game_s", "real_ms",
+                "note");
     std::size_t nextLevel = 0;
     struct Child {
         pid_t pid;
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
         return pid > 0;
     };
     while (nextLevel < levels.size() || !running.empty()) {
-        while (static_cast<int>(running.size()) < args.jobs && nextLevel < levels.size()) launch(levels[nextLevel++]);
+        while (static_cast<int>(running.size()) < args.jobs && nextLevel < levels.size())
+            launch(levels[nextLevel++]);
         int status = 0;
         const pid_t done = wait(&status);
         auto it = std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == done; });
@@ -89,8 +92,8 @@ int main(int argc, char** argv) {
         }
         running.erase(it);
         results.push_back(r);
-        std::printf("%-6d %-4s %6d %7d %10.1f %10.0f %s%s\n", r.level, r.won ? "yes" : "NO", r.turns, r.ballsShot,
-                    r.gameSeconds, r.realMs, r.revived ? "revived " : "", r.note.c_str());
+        std::printf("%-6d %-4s %6d %7d %10.1f %10.0f %s%s\n", r.level, r.won ? "yes" : "NO", r.turns,
+                    r.ballsShot, r.gameSeconds, r.realMs, r.revived ? "revived " : "", r.note.c_str());
         if (!args.quiet) std::fprintf(stderr, "progress: %zu/%zu\n", results.size(), levels.size());
         std::fflush(stdout);
     }
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
         if (!r.won) lost += " " + std::to_string(r.level);
     }
     std::printf("summary: %d/%zu won, %d turns, %.0f game s, %.1f s of play (sum over levels)%s%s\n", won,
-                results.size(), turns, gameS, realMs / 1000.0, lost.empty() ? "" : "; not won:", lost.c_str());
+                results.size(), turns, gameS, realMs / 1000.0,
+                lost.empty() ? "" : "; not won:", lost.c_str());
     return won == static_cast<int>(results.size()) ? 0 : 1;
 }

@@ -18,8 +18,8 @@ std::vector<BlockType> BrickShapesFor(int level) {
     if (level >= 6) shapes.insert(shapes.end(), {BlockType::TriBrick3, BlockType::TriBrick4});
     if (level >= 9) shapes.push_back(BlockType::FullCircleBrick);
     if (level >= 12)
-        shapes.insert(shapes.end(),
-                      {BlockType::CircleBrick1, BlockType::CircleBrick2, BlockType::CircleBrick3, BlockType::CircleBrick4});
+        shapes.insert(shapes.end(), {BlockType::CircleBrick1, BlockType::CircleBrick2,
+                                     BlockType::CircleBrick3, BlockType::CircleBrick4});
     return shapes;
 }
 
@@ -40,12 +40,25 @@ std::vector<int> RowColumns(std::mt19937& rng, int level) {
     const int pattern = balls < 6 && level > 1 ? 1 + static_cast<int>(rng() % 2)
                                                : static_cast<int>(rng() % (level < 10 ? 3 : 6));
     switch (pattern) {
-        case 0: for (int x = -4; x <= 4; ++x) cols.push_back(x); break;                  // full row
-        case 1: for (int x = -4; x <= 4; x += 2) cols.push_back(x); break;               // every other
-        case 2: for (int x = -2; x <= 2; ++x) cols.push_back(x); break;                  // centre block
-        case 3: cols = {-4, -3, 3, 4}; break;                                             // two wings
-        case 4: for (int x = -4; x <= 4; ++x) if (x != 0) cols.push_back(x); break;      // open centre
-        default: for (int x = -3; x <= 3; x += 2) cols.push_back(x); break;              // odd columns
+        case 0:
+            for (int x = -4; x <= 4; ++x) cols.push_back(x);
+            break;  // full row
+        case 1:
+            for (int x = -4; x <= 4; x += 2) cols.push_back(x);
+            break;  // every other
+        case 2:
+            for (int x = -2; x <= 2; ++x) cols.push_back(x);
+            break;  // centre block
+        case 3:
+            cols = {-4, -3, 3, 4};
+            break;  // two wings
+        case 4:
+            for (int x = -4; x <= 4; ++x)
+                if (x != 0) cols.push_back(x);
+            break;  // open centre
+        default:
+            for (int x = -3; x <= 3; x += 2) cols.push_back(x);
+            break;  // odd columns
     }
     return cols;
 }
@@ -67,8 +80,10 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
 
     const int layoutLevel = DesignKnobs::LayoutLevel(level);
     // A few short rows while the player has only a handful of balls, then a row more every ten levels.
-    const int rows = layoutLevel < 10 ? 1 + layoutLevel / 3
-                                      : std::min(12, 3 + static_cast<int>(std::floor(layoutLevel * knobs.rowsPerTenLevels / 10.0)));
+    const int rows =
+        layoutLevel < 10
+            ? 1 + layoutLevel / 3
+            : std::min(12, 3 + static_cast<int>(std::floor(layoutLevel * knobs.rowsPerTenLevels / 10.0)));
     const auto shapes = BrickShapesFor(level);
     const auto specials = SpecialsFor(level);
     const double typical = std::max(1.0, level * knobs.healthPerPower);
@@ -99,8 +114,10 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
         }
     }
     // Every level needs at least one brick to win.
-    bool anyBrick = std::any_of(out.blocks.begin(), out.blocks.end(), [](const BlockDTO& b) { return b.health > 0; });
-    if (!anyBrick) out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), std::max(1, level)});
+    bool anyBrick =
+        std::any_of(out.blocks.begin(), out.blocks.end(), [](const BlockDTO& b) { return b.health > 0; });
+    if (!anyBrick)
+        out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), std::max(1, level)});
     return out;
 }
 

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     for (int level = first; level <= last; ++level) {
         levelgen::DesignKnobs levelKnobs = knobs;
-        if (auto it = calibration.find(level); it != calibration.end()) levelKnobs.healthPerPower = it->second;
+        if (auto it = calibration.find(level); it != calibration.end())
+            levelKnobs.healthPerPower = it->second;
         const LevelDTO record = levelgen::DesignLevel(level, seed, levelKnobs);
         std::ofstream file(out / ("Level-" + std::to_string(level) + ".json"), std::ios::binary);
         file << engine::json::ToJson(record);

@@ -171,10 +171,12 @@ int main(int argc, char** argv) {
     int frames = 0, w = 540, h = 960;
     std::string screenshot;
     bool headless = false;
-    program::CommandLine cli("render_demo", "Draws a board-like scene and a UI panel with the engine's renderer.");
+    program::CommandLine cli("render_demo",
+                             "Draws a board-like scene and a UI panel with the engine's renderer.");
     program::AddWholeNumber(cli.app(), "--frames", &frames, 0, kMostFrames,
                             "stop after N frames of 1/60 s (default: run in real time until closed)");
-    cli.app().add_option("--screenshot", screenshot, "write a PNG of the last frame (frame 30 unless --frames)")
+    cli.app()
+        .add_option("--screenshot", screenshot, "write a PNG of the last frame (frame 30 unless --frames)")
         ->type_name("FILE");
     program::AddSize(cli.app(), "--size", &w, &h, 1, kLargestSide, "window size in pixels (default 540x960)");
     cli.app().add_flag("--headless", headless, "no window: draw with the headless renderer");

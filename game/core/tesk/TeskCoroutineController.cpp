@@ -20,7 +20,8 @@ engine::Routine RunThenInvoke(engine::Routine routine, std::function<void()> act
     if (action) action();
 }
 
-engine::Routine RunInOrder(std::shared_ptr<std::vector<engine::Routine>> routines, std::function<void()> action) {
+engine::Routine RunInOrder(std::shared_ptr<std::vector<engine::Routine>> routines,
+                           std::function<void()> action) {
     for (auto& r : *routines) {
         engine::RoutineHandle h = TeskCoroutineController::StartChildCoroutine(std::move(r));
         co_await h;

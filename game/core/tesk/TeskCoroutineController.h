@@ -26,7 +26,8 @@ public:
     static void DoAfterGivenTime(float waitTime, Action actionToInvoke);
     static void DoAfterFixedUpdate(Action actionToInvoke);
     static void ProcessChildCoroutine(engine::Routine coroutine, Action actionToInvoke);
-    static void ProcessMultipleChildCoroutines(std::vector<engine::Routine> coroutines, Action actionToInvoke);
+    static void ProcessMultipleChildCoroutines(std::vector<engine::Routine> coroutines,
+                                               Action actionToInvoke);
 
     // Names that StartChildCoroutine(string) can find on the runner.
     static void RegisterRoutine(const std::string& methodName, RoutineFactory factory);

@@ -42,7 +42,9 @@ struct CallLog {
     std::vector<std::string> calls;
     CallLog() { g_calls = &calls; }
     ~CallLog() { g_calls = nullptr; }
-    int Count(const std::string& c) const { return static_cast<int>(std::count(calls.begin(), calls.end(), c)); }
+    int Count(const std::string& c) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), c));
+    }
 };
 
 }  // namespace
@@ -93,7 +95,8 @@ TEST(Lifecycle, CallsComeInTheDocumentedOrder) {
     go->AddComponent<Recorder>();
     EXPECT_EQ(log.calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
     e.Tick(0.01);  // exactly one physics step in this frame
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}))
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}))
         << "no FixedUpdate before Start";
     e.Tick(0.01);
     EXPECT_EQ(log.Count("r:FixedUpdate"), 1);

@@ -146,10 +146,14 @@ TEST(JsonRecord, IntegersAreRangeChecked) {
         bool ok;
     };
     const Case cases[] = {
-        {R"({"alpha":2147483647})", true},   {R"({"alpha":-2147483648})", true},
-        {R"({"alpha":2147483648})", false},  {R"({"alpha":-2147483649})", false},
-        {R"({"alpha":1e3})", false},         {R"({"alpha":1.5})", false},
-        {R"({"big":9223372036854775807})", true}, {R"({"big":9223372036854775808})", false},
+        {R"({"alpha":2147483647})", true},
+        {R"({"alpha":-2147483648})", true},
+        {R"({"alpha":2147483648})", false},
+        {R"({"alpha":-2147483649})", false},
+        {R"({"alpha":1e3})", false},
+        {R"({"alpha":1.5})", false},
+        {R"({"big":9223372036854775807})", true},
+        {R"({"big":9223372036854775808})", false},
         {R"({"big":18446744073709551616})", false},
     };
     for (const auto& c : cases) {
@@ -163,9 +167,15 @@ TEST(JsonRecord, IntegersAreRangeChecked) {
 
 TEST(JsonRecord, WrongMemberTypesAreErrors) {
     const char* texts[] = {
-        R"({"alpha":"1"})",      R"({"alpha":null})",     R"({"flag":1})",
-        R"({"zeta":5})",         R"({"names":"a"})",      R"({"names":[1]})",
-        R"({"nested":[]})",      R"({"ratio":"0.5"})",    R"({"grid":[[1],[true]]})",
+        R"({"alpha":"1"})",
+        R"({"alpha":null})",
+        R"({"flag":1})",
+        R"({"zeta":5})",
+        R"({"names":"a"})",
+        R"({"names":[1]})",
+        R"({"nested":[]})",
+        R"({"ratio":"0.5"})",
+        R"({"grid":[[1],[true]]})",
         R"({"nested":{"blocks":{}}})",
     };
     for (const char* text : texts) {
@@ -181,9 +191,9 @@ TEST(JsonRecord, WrongMemberTypesAreErrors) {
 }
 
 TEST(JsonRecord, BadTextsAreErrorValues) {
-    const std::string texts[] = {"",        "{",         "{\"alpha\":}", "[]",      "5",
-                                 "null",    "{} {}",     "{}x",          "{'a':1}", "{\"a\":1,}",
-                                 "\xff\xfe", "{\"salt\":\"\xc3\"}"};
+    const std::string texts[] = {"",        "{",          "{\"alpha\":}", "[]",
+                                 "5",       "null",       "{} {}",        "{}x",
+                                 "{'a':1}", "{\"a\":1,}", "\xff\xfe",     "{\"salt\":\"\xc3\"}"};
     for (const auto& text : texts) {
         EXPECT_FALSE(FromJson<Everything>(text)) << text;
     }

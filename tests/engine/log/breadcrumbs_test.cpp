@@ -100,8 +100,10 @@ TEST(Breadcrumbs, AFatalSignalWritesTheCrumbsAndStillKillsTheProcess) {
         ASSERT_TRUE(std::filesystem::exists(crashFile));
         std::string text = ReadFile(crashFile);
         // The child names itself "Orbit Rush": the report opens with the name it was given.
-        EXPECT_EQ(text.rfind("Orbit Rush stopped on " + std::string(c.name) + " (" + std::to_string(c.signal) + ")", 0),
-                  0u)
+        EXPECT_EQ(
+            text.rfind("Orbit Rush stopped on " + std::string(c.name) + " (" + std::to_string(c.signal) + ")",
+                       0),
+            0u)
             << text.substr(0, 200);
         EXPECT_EQ(CrumbsInFile(text), ExpectedCrumbs(count - capacity, count - 1));
     }

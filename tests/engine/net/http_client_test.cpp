@@ -114,7 +114,8 @@ TEST(HttpClientProduct, RequestsNameTheGameTheEngineWasGiven) {
     engine::Engine engine(settings);
     HttpClient& client = engine.Extension<HttpClient>();
     bool done = false;
-    client.Send(Post(server.BaseUrl() + "ping"), [&](const HttpResponse*, const std::string&) { done = true; });
+    client.Send(Post(server.BaseUrl() + "ping"),
+                [&](const HttpResponse*, const std::string&) { done = true; });
     for (int frame = 0; frame < 1000 && !done; ++frame) {
         client.WaitForActivity(5);
         engine.Tick(1.0 / 60.0);

@@ -2,8 +2,8 @@
 // ready routine twice, and the first-start tutorial rule.
 #include <gtest/gtest.h>
 
-#include "game/core/ControllerManager.h"
 #include "game/app/StarterSceneController.h"
+#include "game/core/ControllerManager.h"
 #include "game/gameplay/TutorialController.h"
 #include "game/profile/ConfigController.h"
 #include "game/profile/StoredKeys.h"
@@ -20,7 +20,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-UserController* Users() { return ControllerManager::Instance()->UserController; }
+UserController* Users() {
+    return ControllerManager::Instance()->UserController;
+}
 
 // What the game held at the moment the menu opened.
 struct AtMenu {
@@ -39,7 +41,8 @@ AtMenu StartUntilMenu(HeadlessGame& game, const std::shared_ptr<Journal>& journa
         if (scene != "MenuScene" || at.opened) return;
         at.opened = true;
         at.user = Users()->GetCurrentUser();
-        at.queued = ControllerManager::Instance()->SyncController->GetMatchResultCollection().MatchResults.size();
+        at.queued =
+            ControllerManager::Instance()->SyncController->GetMatchResultCollection().MatchResults.size();
         at.storedRecord = game.app().store()->GetString(keys::kCurrentUser);
     };
     // The driver dies with the starter scene: count its passes while it lives.
@@ -70,7 +73,8 @@ TEST(StartupSequence, AnAbandonedMatchIsSettledAsALastPlaceBeforeTheMenuOpens) {
         EXPECT_EQ(at.retentionLines.size(), 2u) << "the analytics calls run in both passes";
         EXPECT_EQ(at.storedRecord, RecordText("6", std::to_string(after), "false", "5")) << before;
         ASSERT_EQ(at.queued, 1u) << before;
-        const auto& result = ControllerManager::Instance()->SyncController->GetMatchResultCollection().MatchResults[0];
+        const auto& result =
+            ControllerManager::Instance()->SyncController->GetMatchResultCollection().MatchResults[0];
         EXPECT_EQ(result.MyOrder, 4);
         EXPECT_FALSE(result.IsCompleted);
         EXPECT_EQ(result.Record, "");
@@ -139,7 +143,8 @@ TEST(StartupSequence, WithTheFlagTheFirstStartOpensGameplayAndTheNextTheMenu) {
     }
     // The key alone also keeps a first session in the menu.
     TempDir fresh;
-    EditStore(fresh.str(), [](engine::KeyValueStore& s) { s.SetInt(keys::kFirstGameplayTutorialCompleted, 1); });
+    EditStore(fresh.str(),
+              [](engine::KeyValueStore& s) { s.SetInt(keys::kFirstGameplayTutorialCompleted, 1); });
     HeadlessGame game(fresh.str());
     ControllerManager::Instance()->ConfigController->IsStartFromGameplay = true;
     EXPECT_TRUE(StartUntilMenu(game).opened);

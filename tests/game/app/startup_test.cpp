@@ -6,13 +6,13 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/ControllerManager.h"
 #include "game/app/LoadingUI.h"
+#include "game/app/StarterScene.h"
+#include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/core/tesk/TeskLogController.h"
-#include "game/app/StarterScene.h"
-#include "game/ui/PopupController.h"
 #include "game/ui/Popup.h"
+#include "game/ui/PopupController.h"
 #include "tests/support/game/HeadlessGame.h"
 
 using namespace orbit;
@@ -29,7 +29,8 @@ TEST(Startup, AFreshStartReachesTheMenuThroughTheLoader) {
     EXPECT_TRUE(game.engine().screen.neverSleep);
     EXPECT_FALSE(game.engine().screen.runInBackground);
     EXPECT_FALSE(TeskLogController::IsLoggingEnabled);
-    EXPECT_EQ(game.engine().Find("LoadingCanvas"), nullptr) << "the loading screen ends with the starter scene";
+    EXPECT_EQ(game.engine().Find("LoadingCanvas"), nullptr)
+        << "the loading screen ends with the starter scene";
 }
 
 struct ResolutionCase {
@@ -46,7 +47,8 @@ TEST_P(RegistryResolution, BigScreensRenderAtThreeQuarters) {
     HeadlessGame game(c.w, c.h);
     EXPECT_EQ(game.engine().screen.width, c.expectW);
     EXPECT_EQ(game.engine().screen.height, c.expectH);
-    EXPECT_TRUE(log.Contains("Original Resolution width: " + std::to_string(c.w) + ", height " + std::to_string(c.h)));
+    EXPECT_TRUE(log.Contains("Original Resolution width: " + std::to_string(c.w) + ", height " +
+                             std::to_string(c.h)));
     if (c.newLine) {
         EXPECT_TRUE(log.Contains(c.newLine));
         EXPECT_TRUE(game.engine().screen.fullScreen);
@@ -56,10 +58,11 @@ TEST_P(RegistryResolution, BigScreensRenderAtThreeQuarters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, RegistryResolution,
-                         ::testing::Values(ResolutionCase{999, 2000, 999, 2000, nullptr},
-                                           ResolutionCase{1440, 2960, 1080, 2220, "New Resolution width: 1080, height 2220"},
-                                           ResolutionCase{1000, 1778, 750, 1333, "New Resolution width: 750, height 1333.5"}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RegistryResolution,
+    ::testing::Values(ResolutionCase{999, 2000, 999, 2000, nullptr},
+                      ResolutionCase{1440, 2960, 1080, 2220, "New Resolution width: 1080, height 2220"},
+                      ResolutionCase{1000, 1778, 750, 1333, "New Resolution width: 750, height 1333.5"}));
 
 TEST(Registry, ASecondRegistryIsRefusedAndTheFirstStaysInForce) {
     HeadlessGame game;
@@ -84,8 +87,8 @@ TEST(Registry, RestartReplacesTheRegistryAndRunsTheStartUpAgain) {
 }
 
 TEST(LoadingUI, PercentTextRoundsTiesToEven) {
-    const std::pair<float, const char*> cases[] = {
-        {0.5f, "50%"}, {0.125f, "12%"}, {1.f, "100%"}, {0.f, "0%"}, {0.375f, "38%"}, {0.99f, "99%"}};
+    const std::pair<float, const char*> cases[] = {{0.5f, "50%"}, {0.125f, "12%"}, {1.f, "100%"},
+                                                   {0.f, "0%"},   {0.375f, "38%"}, {0.99f, "99%"}};
     for (auto [fill, text] : cases) EXPECT_EQ(LoadingUI::PercentText(fill), text) << fill;
 }
 

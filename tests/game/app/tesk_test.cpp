@@ -166,6 +166,7 @@ TEST(TeskLogController, PrefixThresholdAndChannels) {
     EXPECT_EQ(log.lines()[1].channel, LogChannel::Error);
     EXPECT_EQ(log.lines()[1].text, "bad") << "an empty base prints no prefix";
     EXPECT_EQ(log.lines()[2].channel, LogChannel::Exception);
-    EXPECT_EQ(log.lines()[3].channel, LogChannel::Info) << "a line sent with None goes to the information log";
+    EXPECT_EQ(log.lines()[3].channel, LogChannel::Info)
+        << "a line sent with None goes to the information log";
     EXPECT_EQ(log.lines()[3].text, "[X] -> as info");
 }

@@ -26,7 +26,8 @@ TEST(ProtocolRecords, RequestsCarryEveryMemberInOrder) {
     window.salt = "12345";
     window.min = 1;
     window.max = 50;
-    EXPECT_EQ(ToJson(window), R"({"salt":"12345","serverReturnCode":-1,"jwt":"","min":1,"max":50,"country":""})");
+    EXPECT_EQ(ToJson(window),
+              R"({"salt":"12345","serverReturnCode":-1,"jwt":"","min":1,"max":50,"country":""})");
 
     GetMainPageRequestDTO mainPage;
     EXPECT_EQ(ToJson(mainPage), R"({"salt":"","serverReturnCode":-1,"jwt":"","country":""})");
@@ -55,10 +56,11 @@ TEST(ProtocolRecords, RequestsCarryEveryMemberInOrder) {
     MatchCompleteRequestDTO match;
     match.result.push_back({});
     match.result[0].order = 4;
-    EXPECT_EQ(ToJson(match),
-              R"({"salt":"","serverReturnCode":-1,"jwt":"","result":[{"time":0,"order":4,"isVideoWatched":false,)"
-              R"("record":"","carId":0,"level":{"level":0,"version":0,"blocks":[]},"isCompleted":false}],)"
-              R"("version":50})");
+    EXPECT_EQ(
+        ToJson(match),
+        R"({"salt":"","serverReturnCode":-1,"jwt":"","result":[{"time":0,"order":4,"isVideoWatched":false,)"
+        R"("record":"","carId":0,"level":{"level":0,"version":0,"blocks":[]},"isCompleted":false}],)"
+        R"("version":50})");
 
     LoginRequestDTO login;
     EXPECT_EQ(ToJson(login), R"({"id":"","password":"","version":0,"isFbUser":false})");
@@ -76,8 +78,9 @@ TEST(ProtocolRecords, NewAnswersAreFailuresWithDefaults) {
     EXPECT_EQ(ToJson(GetMainPageResponseDTO()),
               R"({"salt":"","serverReturnCode":-1,"success":false,"endDate":0,"leaderboard":[],)"
               R"("countryLeaderboard":[],"myTrophy":0,"serverTime":0})");
-    EXPECT_EQ(ToJson(FbConnectResponseDTO()),
-              R"({"salt":"","serverReturnCode":-1,"success":false,"userId":"","password":"","nickname":"","trophy":0})");
+    EXPECT_EQ(
+        ToJson(FbConnectResponseDTO()),
+        R"({"salt":"","serverReturnCode":-1,"success":false,"userId":"","password":"","nickname":"","trophy":0})");
     EXPECT_EQ(ToJson(LastWeekLeaderboardResponseDTO()),
               R"({"salt":"","serverReturnCode":-1,"success":false,"sequence":0,"date":0,"leaderboard":[]})");
     EXPECT_EQ(ToJson(MatchCompleteResponseDTO()),

@@ -15,7 +15,9 @@ struct Clock {
     engine::Engine engine;
     TimeController* time = engine.CreateGameObject("Time")->AddComponent<TimeController>();
     double now = 1'700'000'000.25;
-    Clock() { time->deviceClock = [this] { return now; }; }
+    Clock() {
+        time->deviceClock = [this] { return now; };
+    }
 };
 
 TEST(TimeController, WholeSecondsChangeOnlyWhenASecondHasPassed) {

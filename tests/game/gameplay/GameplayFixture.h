@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "game/gameplay/BlockPrefabController.h"
 #include "game/gameplay/GameplayPoolController.h"
-#include "game/scenes/GameplayTemplates.h"
 #include "game/gameplay/LevelController.h"
+#include "game/scenes/GameplayTemplates.h"
 
 namespace testing_support {
 
@@ -32,9 +32,12 @@ struct GameplayWorld {
         pools = poolObject->AddComponent<orbit::GameplayPoolController>();
         pools->MiniTargetBallPrefab = orbit::templates::AimDot();
         pools->LaserPrefab = orbit::templates::LaserBeam();
-        pools->GreenExplodeParticle = orbit::templates::ExplosionEffect(orbit::PooledObject::GreenExplodeParticle);
-        pools->PurpleExplodeParticle = orbit::templates::ExplosionEffect(orbit::PooledObject::PurpleExplodeParticle);
-        pools->RedExplodeParticle = orbit::templates::ExplosionEffect(orbit::PooledObject::RedExplodeParticle);
+        pools->GreenExplodeParticle =
+            orbit::templates::ExplosionEffect(orbit::PooledObject::GreenExplodeParticle);
+        pools->PurpleExplodeParticle =
+            orbit::templates::ExplosionEffect(orbit::PooledObject::PurpleExplodeParticle);
+        pools->RedExplodeParticle =
+            orbit::templates::ExplosionEffect(orbit::PooledObject::RedExplodeParticle);
         poolObject->SetActive(true);
         board = e.CreateGameObject("Board")->AddComponent<orbit::LevelController>();
         board->blockTemplates = templates;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"

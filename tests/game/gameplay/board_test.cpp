@@ -61,7 +61,8 @@ TEST(Board, PowerBeyondTheHealthTakesOnlyWhatIsLeftAndExplodesOnce) {
 
 TEST(Board, ColourBandsFollowTheRecordLevelAndChangeOnlyAtASteps) {
     GameplayWorld w;
-    ASSERT_TRUE(w.board->Init(Level(10, {Brick(-2, 0, 21), Brick(-1, 0, 20), Brick(0, 0, 11), Brick(1, 0, 10)})));
+    ASSERT_TRUE(
+        w.board->Init(Level(10, {Brick(-2, 0, 21), Brick(-1, 0, 20), Brick(0, 0, 11), Brick(1, 0, 10)})));
     auto colour = [&](int i) { return w.board->bricks()[i]->MeshRenderer->color; };
     EXPECT_EQ(colour(0), BrickController::kRedColor);
     EXPECT_EQ(colour(1), BrickController::kPurpleColor);

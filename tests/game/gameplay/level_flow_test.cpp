@@ -3,27 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "engine/json/Json.h"
+#include "engine/log/Log.h"
 #include "engine/render/TextMesh.h"
-#include "engine/ui/Graphic.h"
-#include "game/gameplay/BallController.h"
-#include "game/gameplay/PlayerController.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
+#include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"
+#include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/GameplayProgressBar.h"
 #include "game/gameplay/GameplayUI.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/gameplay/LevelLookup.h"
 #include "game/gameplay/PauseGamePopup.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RewardedPopup.h"
-#include "engine/log/Log.h"
-#include "engine/ui/Button.h"
-#include "game/gameplay/GameplayLayout.h"
 #include "platform/ads/SandboxAdMediation.h"
 #include "tests/support/game/HeadlessGame.h"
 
@@ -293,7 +293,8 @@ TEST_F(FlowFixture, InAnEditorTestAWinOrALossRestartsTheLevelAndPauseGoesBackToT
     game.app().Frame();
     EXPECT_FALSE(first) << "the win reloaded the scene at once";
     EXPECT_EQ(game.engine().activeScene(), "GameplayScene");
-    EXPECT_EQ(ControllerManager::Instance()->UserController->GetUserLevel(), 21) << "a test play raises nothing";
+    EXPECT_EQ(ControllerManager::Instance()->UserController->GetUserLevel(), 21)
+        << "a test play raises nothing";
     auto* again = game.engine().FindObjectOfType<GamePlaySceneController>();
     ASSERT_NE(again, nullptr);
     game.engine().FindObjectOfType<GameplayUI>()->OnPauseButtonClicked();

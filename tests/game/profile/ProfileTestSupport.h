@@ -14,14 +14,14 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/backend/NetworkController.h"
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/PlatformServices.h"
-#include "game/backend/NetworkController.h"
-#include "protocol/HashStringHelper.h"
 #include "game/profile/StoredKeys.h"
 #include "platform/analytics/AnalyticsSink.h"
 #include "platform/identity/IdentityClient.h"
+#include "protocol/HashStringHelper.h"
 
 namespace profile_tests {
 
@@ -88,7 +88,8 @@ inline std::string RecordText(const std::string& level = "1", const std::string&
 // A warning whose text contains `fragment`.
 inline bool HasWarning(const engine::LogCapture& log, const std::string& fragment) {
     for (const auto& line : log.lines())
-        if (line.channel == engine::LogChannel::Warning && line.text.find(fragment) != std::string::npos) return true;
+        if (line.channel == engine::LogChannel::Warning && line.text.find(fragment) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -98,7 +99,8 @@ struct Journal {
     void Add(const std::string& line) { lines.push_back(line); }
 };
 
-inline std::string Describe(const std::string& sink, const std::string& name, const platform::EventParameters& p) {
+inline std::string Describe(const std::string& sink, const std::string& name,
+                            const platform::EventParameters& p) {
     std::string line = sink + " " + name + " ";
     platform::AppendParametersJson(line, p);
     return line;
@@ -106,7 +108,8 @@ inline std::string Describe(const std::string& sink, const std::string& name, co
 
 class RecordingSink : public platform::AnalyticsSink {
 public:
-    RecordingSink(std::shared_ptr<Journal> journal, std::string sink) : journal_(std::move(journal)), sink_(std::move(sink)) {}
+    RecordingSink(std::shared_ptr<Journal> journal, std::string sink)
+        : journal_(std::move(journal)), sink_(std::move(sink)) {}
     void LogEvent(const std::string& name, const platform::EventParameters& parameters) override {
         journal_->Add(Describe(sink_, name, parameters));
     }
@@ -182,9 +185,10 @@ public:
         }
         Reply([onComplete, answer] { onComplete(answer); });
     }
-    void LevelAnalyticsRequest(std::int32_t levelId, std::int32_t levelVersion, bool isLevelSuccess) override {
-        journal->Add("backend levelAnalytics " + std::to_string(levelId) + " " + std::to_string(levelVersion) + " " +
-                     (isLevelSuccess ? "true" : "false"));
+    void LevelAnalyticsRequest(std::int32_t levelId, std::int32_t levelVersion,
+                               bool isLevelSuccess) override {
+        journal->Add("backend levelAnalytics " + std::to_string(levelId) + " " +
+                     std::to_string(levelVersion) + " " + (isLevelSuccess ? "true" : "false"));
     }
     void Answer() {
         auto calls = std::move(held);

@@ -16,7 +16,9 @@ using testing_support::HeadlessGame;
 using testing_support::TempDir;
 using Lines = std::vector<std::string>;
 
-AnalyticsController* Analytics() { return ControllerManager::Instance()->AnalyticsController; }
+AnalyticsController* Analytics() {
+    return ControllerManager::Instance()->AnalyticsController;
+}
 
 // A running game whose analytics sinks and backend record what reaches them.
 struct Recorded {
@@ -88,7 +90,8 @@ TEST(Analytics, TheAbTestEventCarriesTheGroupOnlyWhenThereIsOne) {
         Analytics()->SendAbTestEvents();
         EXPECT_EQ(r.journal->lines, (Lines{"facebook ab-test {}", "engine ab-test {}"}));
     }
-    Recorded r(RecordText().replace(RecordText().find("\"OneVsOneAbStatus\":0"), 20, "\"OneVsOneAbStatus\":1"));
+    Recorded r(
+        RecordText().replace(RecordText().find("\"OneVsOneAbStatus\":0"), 20, "\"OneVsOneAbStatus\":1"));
     Analytics()->SendAbTestEvents();
     EXPECT_EQ(r.journal->lines, (Lines{R"(facebook ab-test {"one-vs-one-status":1})",
                                        R"(engine ab-test {"one-vs-one-status":1})"}));
@@ -102,14 +105,15 @@ TEST(Analytics, TheOtherEventsReachTheirSinks) {
     Analytics()->SendClickEvent("rate_us");
     Analytics()->SendAdvertisementEvent("show-rewarded");
     Analytics()->SendMatchCompleteRequestStatusEvent(3);
-    EXPECT_EQ(r.journal->lines, (Lines{
-                                    R"(facebook network {"status":"mainPage-success"} sum=250)",
-                                    R"(facebook network {"status":"mainPage-fail","reason":"timeout"} sum=100000)",
-                                    "engine nickname_entered {}",
-                                    R"(engine clicked {"clickableName":"rate_us"})",
-                                    R"(facebook advertisement {"state":"show-rewarded"})",
-                                    R"(facebook matchCompleteRequestStatus {"count":3})",
-                                }));
+    EXPECT_EQ(r.journal->lines,
+              (Lines{
+                  R"(facebook network {"status":"mainPage-success"} sum=250)",
+                  R"(facebook network {"status":"mainPage-fail","reason":"timeout"} sum=100000)",
+                  "engine nickname_entered {}",
+                  R"(engine clicked {"clickableName":"rate_us"})",
+                  R"(facebook advertisement {"state":"show-rewarded"})",
+                  R"(facebook matchCompleteRequestStatus {"count":3})",
+              }));
 }
 
 TEST(Analytics, TheLocalServicesWriteOneJsonLinePerEvent) {
@@ -121,8 +125,10 @@ TEST(Analytics, TheLocalServicesWriteOneJsonLinePerEvent) {
     const std::string engineLines = ReadFile(dir / "analytics" / "engine.jsonl");
     const std::string mobileLines = ReadFile(dir / "analytics" / "mobile.jsonl");
     const std::string appEvents = ReadFile(dir / "identity" / "app-events.jsonl");
-    EXPECT_NE(engineLines.find(R"({"event":"level_end","parameters":{"level":2},"time":)"), std::string::npos);
-    EXPECT_EQ(mobileLines.rfind(R"({"event":"level_end","parameters":{"level":2},"time":)", 0), 0u) << mobileLines;
+    EXPECT_NE(engineLines.find(R"({"event":"level_end","parameters":{"level":2},"time":)"),
+              std::string::npos);
+    EXPECT_EQ(mobileLines.rfind(R"({"event":"level_end","parameters":{"level":2},"time":)", 0), 0u)
+        << mobileLines;
     EXPECT_EQ(std::count(mobileLines.begin(), mobileLines.end(), '\n'), 1);
     EXPECT_EQ(appEvents.rfind(R"({"event":"fb_mobile_activate_app","parameters":{},"time":)", 0), 0u)
         << "the library's start reports the app launch first";

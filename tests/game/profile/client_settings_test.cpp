@@ -21,8 +21,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -76,15 +78,18 @@ TEST(ClientSettings, ABadFileGivesAnErrorThatSaysWhatIsWrong) {
     };
     auto with = [](const std::string& member, const std::string& value) {
         nlohmann::json j = nlohmann::json::parse(kGood);
-        if (value == "<absent>") j.erase(member);
-        else j[member] = value;
+        if (value == "<absent>")
+            j.erase(member);
+        else
+            j[member] = value;
         return j.dump();
     };
     const Case cases[] = {
         {"{not json", "client.json: "},
         {"[1,2]", "expected an object"},
         {with("HashPrefix", "<absent>"), "HashPrefix is missing"},
-        {with("HashPrefix", "short"), "HashPrefix must be 10 printable ASCII characters (it has 5 characters)"},
+        {with("HashPrefix", "short"),
+         "HashPrefix must be 10 printable ASCII characters (it has 5 characters)"},
         {with("StorageSalt", "abcdefghij"), "StorageSalt must be 9 printable ASCII characters"},
         {with("LegacyPassphrase", "ABCDEFGHI\n"), "LegacyPassphrase must be 10 printable ASCII characters"},
         {with("LegacySaltHex", "<absent>"), "LegacySaltHex is missing"},
@@ -101,7 +106,8 @@ TEST(ClientSettings, ABadFileGivesAnErrorThatSaysWhatIsWrong) {
     testing_support::TempDir dir;
     auto missing = LoadClientSettings(dir.path() / "absent.json");
     EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error().find("absent.json: cannot read the file"), std::string::npos) << missing.error();
+    EXPECT_NE(missing.error().find("absent.json: cannot read the file"), std::string::npos)
+        << missing.error();
 }
 
 TEST(ClientSettings, AnExplicitFileIsTheOnlyPlaceLookedAt) {

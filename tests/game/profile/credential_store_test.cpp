@@ -14,9 +14,10 @@ TEST(CredentialStore, WithoutAKeyringSecretsLiveInMemoryWithAWarning) {
     auto store = platform::OpenCredentialStore("/some/device");
     ASSERT_NE(store, nullptr);
     EXPECT_STREQ(store->Kind(), "memory");
-    EXPECT_TRUE(log.Contains(engine::LogChannel::Warning,
-                             "credential store: no protected credential storage (ORBIT_CREDENTIAL_STORE=memory); "
-                             "secrets are kept in memory for this run of the game only"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogChannel::Warning,
+                     "credential store: no protected credential storage (ORBIT_CREDENTIAL_STORE=memory); "
+                     "secrets are kept in memory for this run of the game only"));
 
     EXPECT_EQ(store->Get("current_user.Password"), "");
     store->Put("current_user.Password", "s3cret");

@@ -15,7 +15,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-UserController* Users() { return ControllerManager::Instance()->UserController; }
+UserController* Users() {
+    return ControllerManager::Instance()->UserController;
+}
 
 std::unique_ptr<HeadlessGame> StartWith(const TempDir& dir, const std::string& record) {
     StoreHashedRecord(dir.str(), record);
@@ -23,7 +25,8 @@ std::unique_ptr<HeadlessGame> StartWith(const TempDir& dir, const std::string& r
 }
 
 TEST(Identity, TheCountryCodeIsLowerCaseOrUnknown) {
-    const std::pair<const char*, const char*> cases[] = {{"DE", "de"}, {"Us", "us"}, {"fr", "fr"}, {"", "unknown"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"DE", "de"}, {"Us", "us"}, {"fr", "fr"}, {"", "unknown"}};
     for (auto [stored, code] : cases) {
         TempDir dir;
         auto game = StartWith(dir, R"({"Country":")" + std::string(stored) + R"("})");
@@ -51,12 +54,14 @@ TEST(Identity, ANicknameIsRetriedEverySecondUntilTheBackendAcceptsIt) {
     EXPECT_EQ(network->journal->lines.size(), 3u);
     EXPECT_FALSE(Users()->IsSetNicknameProcessing());
     EXPECT_EQ(Users()->GetCurrentUser().NickName, "Nova");
-    EXPECT_NE(game->app().store()->GetString(keys::kCurrentUser).find("\"NickName\":\"Old\""), std::string::npos)
+    EXPECT_NE(game->app().store()->GetString(keys::kCurrentUser).find("\"NickName\":\"Old\""),
+              std::string::npos)
         << "the accepted nickname is stored with the next save";
     game->Seconds(3);
     EXPECT_EQ(network->journal->lines.size(), 3u) << "no more requests once accepted";
     Users()->SetUserLevel(2);
-    EXPECT_NE(game->app().store()->GetString(keys::kCurrentUser).find("\"NickName\":\"Nova\""), std::string::npos);
+    EXPECT_NE(game->app().store()->GetString(keys::kCurrentUser).find("\"NickName\":\"Nova\""),
+              std::string::npos);
 }
 
 TEST(Identity, ANewerNicknameReplacesOneStillBeingRetried) {
@@ -79,9 +84,10 @@ TEST(Identity, ANewerNicknameReplacesOneStillBeingRetried) {
 
 TEST(Identity, TheAccountSwitchStartsANewRecordThatKeepsSessionsAndConsent) {
     TempDir dir;
-    auto game = StartWith(dir, R"({"NickName":"Old","Level":30,"Trophy":500,"MaxReachedTrophy":600,"Gold":70,)"
-                               R"("WinSequence":3,"RegisterTimestamp":123,"Country":"FR","SessionCount":8,)"
-                               R"("IsGdprAccepted":true,"OneVsOneAbStatus":1,"CarInventory":[2]})");
+    auto game =
+        StartWith(dir, R"({"NickName":"Old","Level":30,"Trophy":500,"MaxReachedTrophy":600,"Gold":70,)"
+                       R"("WinSequence":3,"RegisterTimestamp":123,"Country":"FR","SessionCount":8,)"
+                       R"("IsGdprAccepted":true,"OneVsOneAbStatus":1,"CarInventory":[2]})");
     ASSERT_TRUE(game->RunUntilScene("MenuScene"));
     Users()->ResetUserForFacebookLogin("acc-77", "pw");
     const User& user = Users()->GetCurrentUser();

@@ -29,7 +29,8 @@ TEST(LegacyDecryption, ReadsWhatAnIndependentToolEnciphered) {
 TEST(LegacyDecryption, NonAsciiTextComesBackAsUtf8WithSurrogatePairs) {
     auto clear = EncryptionHelper::Decrypt(Fixture("user_record.cipher.txt"));
     ASSERT_TRUE(clear);
-    EXPECT_NE(clear.value().find("\"NickName\":\"Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80\""), std::string::npos);
+    EXPECT_NE(clear.value().find("\"NickName\":\"Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80\""),
+              std::string::npos);
 }
 
 TEST(LegacyDecryption, SpacesAreReadAsPlus) {
@@ -70,8 +71,14 @@ TEST(LegacyDecryption, Utf16LittleEndianConversion) {
     std::string out;
     ASSERT_TRUE(orbit::Utf16LeToUtf8(std::string("A\0\xE9\0\x3D\xD8\x80\xDE", 8), out));
     EXPECT_EQ(out, "A\xC3\xA9\xF0\x9F\x9A\x80");  // A, é, U+1F680
-    ASSERT_TRUE(orbit::Utf16LeToUtf8(std::string("\x3D\xD8" "A\0", 4), out));
-    EXPECT_EQ(out, "\xEF\xBF\xBD" "A") << "a lone high surrogate becomes U+FFFD";
+    ASSERT_TRUE(orbit::Utf16LeToUtf8(std::string("\x3D\xD8"
+                                                 "A\0",
+                                                 4),
+                                     out));
+    EXPECT_EQ(out,
+              "\xEF\xBF\xBD"
+              "A")
+        << "a lone high surrogate becomes U+FFFD";
     EXPECT_FALSE(orbit::Utf16LeToUtf8(std::string("A\0B", 3), out)) << "odd byte count";
 }
 

@@ -17,7 +17,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-SyncController* Sync() { return ControllerManager::Instance()->SyncController; }
+SyncController* Sync() {
+    return ControllerManager::Instance()->SyncController;
+}
 
 const std::string kSettled =
     R"({"MyOrder":4,"IsVideoWatched":false,"Record":"","Level":{"level":0,"version":0,"blocks":[]},)"
@@ -49,10 +51,14 @@ TEST(MatchQueue, SettledMatchesAreStoredInOrderWithTheirHash) {
     level.blocks.push_back({1, 2, 0, 30});
     Sync()->SyncMatchResult(1, true, "rec", &level, true, 95, 3);
     EXPECT_EQ(Sync()->GetMatchResultCollection().MatchResults.size(), 3u);
-    EXPECT_NE(game.app().store()->GetString(keys::kMatchResultCollection)
-                  .find(R"({"MyOrder":1,"IsVideoWatched":true,"Record":"rec","Level":{"level":12,"version":4,)"
-                        R"("blocks":[{"x":1,"y":2,"type":0,"health":30}]},"IsCompleted":true,"Time":95,"CarId":3}]})"),
-              std::string::npos);
+    EXPECT_NE(
+        game.app()
+            .store()
+            ->GetString(keys::kMatchResultCollection)
+            .find(
+                R"({"MyOrder":1,"IsVideoWatched":true,"Record":"rec","Level":{"level":12,"version":4,)"
+                R"("blocks":[{"x":1,"y":2,"type":0,"health":30}]},"IsCompleted":true,"Time":95,"CarId":3}]})"),
+        std::string::npos);
 }
 
 TEST(MatchQueue, ADamagedStoredQueueStartsEmptyAndIsReplacedByTheNextResult) {
@@ -69,7 +75,8 @@ TEST(MatchQueue, ADamagedStoredQueueStartsEmptyAndIsReplacedByTheNextResult) {
     EXPECT_TRUE(Sync()->GetMatchResultCollection().MatchResults.empty());
     EXPECT_FALSE(log.Contains("Stored match results")) << "a mismatch is silent";
     Sync()->SyncMatchResult(4, false, "", nullptr, false, 0, 0);
-    EXPECT_EQ(game.app().store()->GetString(keys::kMatchResultCollection), "{\"MatchResults\":[" + kSettled + "]}");
+    EXPECT_EQ(game.app().store()->GetString(keys::kMatchResultCollection),
+              "{\"MatchResults\":[" + kSettled + "]}");
 }
 
 TEST(MatchQueue, AnOldEncipheredQueueIsReadAndTheNextResultStoresThePlainForm) {
@@ -91,15 +98,18 @@ TEST(MatchQueue, AnUnreadableOldQueueStartsEmptyWithAWarning) {
         std::string stored;
         const char* warning;
     } cases[] = {
-        {"***", "Stored match results \"match_result_collection\" has no hash and its legacy value is not Base64; "
-                "starting with an empty queue"},
+        {"***",
+         "Stored match results \"match_result_collection\" has no hash and its legacy value is not Base64; "
+         "starting with an empty queue"},
         {Fixture("not_a_record.cipher.txt"),
-         "Stored match results \"match_result_collection\" has no hash and its legacy value is not a match result "
+         "Stored match results \"match_result_collection\" has no hash and its legacy value is not a match "
+         "result "
          "queue ("},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        EditStore(dir.str(), [&](engine::KeyValueStore& s) { s.SetString(keys::kMatchResultCollection, c.stored); });
+        EditStore(dir.str(),
+                  [&](engine::KeyValueStore& s) { s.SetString(keys::kMatchResultCollection, c.stored); });
         engine::LogCapture log;
         HeadlessGame game(dir.str());
         ASSERT_TRUE(game.RunUntilScene("MenuScene"));

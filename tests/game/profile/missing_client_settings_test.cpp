@@ -26,7 +26,8 @@ struct ChildRun {
     }
 };
 
-ChildRun RunWithSettings(const std::string& program, const std::vector<std::string>& args, const std::string& settings) {
+ChildRun RunWithSettings(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& settings) {
     setenv("ORBIT_CLIENT_SETTINGS", settings.c_str(), 1);
     std::string error;
     auto child = ChildProcess::Start(program, args, error);
@@ -76,7 +77,7 @@ TEST(MissingClientSettings, TheProgramRefusesToStartAndSaysWhy) {
     TempDir dir;
     const std::string game = std::string(ORBIT_BINARY_DIR) + "/game/orbit-rush";
     const ChildRun run = RunWithSettings(game, {"--headless", "--frames", "5", "--data-dir", dir.str()},
-                                    (dir.path() / "absent.json").string());
+                                         (dir.path() / "absent.json").string());
     ASSERT_TRUE(WIFEXITED(run.status)) << testing_support::DescribeWaitStatus(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "store.sqlite")) << "nothing of the device is touched";

@@ -5,9 +5,9 @@
 #include "engine/log/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/core/ControllerManager.h"
-#include "protocol/Base64.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
+#include "protocol/Base64.h"
 #include "tests/game/profile/ProfileTestSupport.h"
 #include "tests/support/game/HeadlessGame.h"
 
@@ -20,7 +20,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-UserController* Users() { return ControllerManager::Instance()->UserController; }
+UserController* Users() {
+    return ControllerManager::Instance()->UserController;
+}
 
 // One start of the device up to the menu; the record the game then holds.
 User StartOnce(const std::string& dir) {
@@ -43,15 +45,17 @@ TEST(PlayerRecord, AFirstStartStoresTheNewRecordWithItsHashAndASecondStartCounts
     StartOnce(dir.str());
     auto store = OpenStore(dir.str());
     const std::string text = store->GetString(keys::kCurrentUser);
-    EXPECT_EQ(text,
-              R"({"UserId":"","Password":"","NickName":"","Level":1,"Trophy":0,"MaxReachedTrophy":0,"Gold":0,)"
-              R"("InGame":false,"WinSequence":0,"RegisterTimestamp":0,"Country":"","SessionCount":1,"Speed":1,)"
-              R"("Acceleration":1,"BoostStorage":1,"BoostForce":1,"IsPasswordNew":false,"IsFbLoggedIn":false,)"
-              R"("SelectedCarId":0,"IsGdprAccepted":false,"CarInventory":[],"OneVsOneAbStatus":0})");
+    EXPECT_EQ(
+        text,
+        R"({"UserId":"","Password":"","NickName":"","Level":1,"Trophy":0,"MaxReachedTrophy":0,"Gold":0,)"
+        R"("InGame":false,"WinSequence":0,"RegisterTimestamp":0,"Country":"","SessionCount":1,"Speed":1,)"
+        R"("Acceleration":1,"BoostStorage":1,"BoostForce":1,"IsPasswordNew":false,"IsFbLoggedIn":false,)"
+        R"("SelectedCarId":0,"IsGdprAccepted":false,"CarInventory":[],"OneVsOneAbStatus":0})");
     EXPECT_EQ(store->GetString(keys::kCurrentUserHash), StoredHash(text));
     // SHA-256 of "OrbitDev01" + "dev-store" + that text, from sha256sum: the development
     // constants of config/client.json.
-    EXPECT_EQ(store->GetString(keys::kCurrentUserHash), "48b522b95652d435ed38dda94d542d466d446b474e7ceb204e6c3b9e7b10c5ba");
+    EXPECT_EQ(store->GetString(keys::kCurrentUserHash),
+              "48b522b95652d435ed38dda94d542d466d446b474e7ceb204e6c3b9e7b10c5ba");
     store.reset();
 
     const User second = StartOnce(dir.str());
@@ -72,7 +76,8 @@ TEST(PlayerRecord, ATamperedRecordOrAnUpperCaseHashGivesANewRecordSilently) {
     } cases[] = {
         {"one changed character", changed, StoredHash(progressed)},
         {"hash in upper case", progressed, upper},
-        {"hash of other constants", progressed, HashStringHelper("0000000000").GetSha256Hash(progressed, "000000000")},
+        {"hash of other constants", progressed,
+         HashStringHelper("0000000000").GetSha256Hash(progressed, "000000000")},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -94,7 +99,8 @@ TEST(PlayerRecord, AnOldEncipheredRecordIsReadAndTheNextSaveStoresThePlainForm) 
     HeadlessGame game(dir.str());
     game.app().Frame();  // the record is loaded on the first frame...
     EXPECT_EQ(Users()->GetUserLevel(), 37);
-    EXPECT_EQ(game.app().store()->GetString(keys::kCurrentUser), cipher) << "...and nothing is written back then";
+    EXPECT_EQ(game.app().store()->GetString(keys::kCurrentUser), cipher)
+        << "...and nothing is written back then";
     EXPECT_FALSE(game.app().store()->HasKey(keys::kCurrentUserHash));
     ASSERT_TRUE(game.RunUntilScene("MenuScene"));
 
@@ -107,18 +113,20 @@ TEST(PlayerRecord, AnOldEncipheredRecordIsReadAndTheNextSaveStoresThePlainForm) 
 
     auto store = OpenStore(dir.str());
     const std::string text = store->GetString(keys::kCurrentUser);
-    EXPECT_EQ(text,
-              R"({"UserId":"acc-4711","Password":"","NickName":")"
-              "Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80"
-              R"(","Level":37,)"
-              R"("Trophy":250,"MaxReachedTrophy":260,"Gold":90,"InGame":false,"WinSequence":2,)"
-              R"("RegisterTimestamp":1500000000,"Country":"DE","SessionCount":13,"Speed":1,"Acceleration":1,)"
-              R"("BoostStorage":1,"BoostForce":1,"IsPasswordNew":true,"IsFbLoggedIn":false,"SelectedCarId":0,)"
-              R"("IsGdprAccepted":true,"CarInventory":[1,3],"OneVsOneAbStatus":0})")
+    EXPECT_EQ(
+        text,
+        R"({"UserId":"acc-4711","Password":"","NickName":")"
+        "Zo\xC3\xAB \xE2\x98\x84 \xF0\x9F\x9A\x80"
+        R"(","Level":37,)"
+        R"("Trophy":250,"MaxReachedTrophy":260,"Gold":90,"InGame":false,"WinSequence":2,)"
+        R"("RegisterTimestamp":1500000000,"Country":"DE","SessionCount":13,"Speed":1,"Acceleration":1,)"
+        R"("BoostStorage":1,"BoostForce":1,"IsPasswordNew":true,"IsFbLoggedIn":false,"SelectedCarId":0,)"
+        R"("IsGdprAccepted":true,"CarInventory":[1,3],"OneVsOneAbStatus":0})")
         << "plain JSON with the password moved out";
     EXPECT_EQ(store->GetString(keys::kCurrentUserHash), StoredHash(text));
-    EXPECT_EQ(PlatformServices::ForDataDirectory(dir.str()).credentials->Get(keys::kCurrentUserPasswordCredential),
-              "legacy-pass");
+    EXPECT_EQ(
+        PlatformServices::ForDataDirectory(dir.str()).credentials->Get(keys::kCurrentUserPasswordCredential),
+        "legacy-pass");
 }
 
 TEST(PlayerRecord, AnUnreadableStoredRecordGivesANewRecordAndAWarningThatNamesTheFault) {
@@ -138,19 +146,23 @@ TEST(PlayerRecord, AnUnreadableStoredRecordGivesANewRecordAndAWarningThatNamesTh
     };
     const Case cases[] = {
         {"legacy value not Base64", legacy("{\"Level\":5}"),
-         "Stored player record \"current_user\" has no hash and its legacy value is not Base64; starting with a "
+         "Stored player record \"current_user\" has no hash and its legacy value is not Base64; starting "
+         "with a "
          "new record"},
         {"legacy value that does not decrypt", legacy(EncodeBase64("ten bytes!")),
-         "Stored player record \"current_user\" has no hash and its legacy value does not decrypt; starting with a "
+         "Stored player record \"current_user\" has no hash and its legacy value does not decrypt; starting "
+         "with a "
          "new record"},
         {"legacy value that is not a record", legacy(Fixture("not_a_record.cipher.txt")),
          "Stored player record \"current_user\" has no hash and its legacy value is not a player record ("},
         {"matching hash over text that is not JSON", hashed("Level=5"),
          "Stored player record \"current_user\" matches its hash but is not a player record ("},
         {"matching hash over JSON that is not an object", hashed("[1,2]"),
-         "Stored player record \"current_user\" matches its hash but is not a player record (expected an object)"},
+         "Stored player record \"current_user\" matches its hash but is not a player record (expected an "
+         "object)"},
         {"matching hash over a member of the wrong kind", hashed(R"({"Level":"seven"})"),
-         "Stored player record \"current_user\" matches its hash but is not a player record (Level: expected a "
+         "Stored player record \"current_user\" matches its hash but is not a player record (Level: expected "
+         "a "
          "32-bit integer)"},
     };
     for (const auto& c : cases) {
@@ -219,7 +231,8 @@ TEST(PlayerRecord, TheWinSequenceCountersHaveNoSaveOfTheirOwn) {
         EXPECT_EQ(Users()->GetUserWinSequenceCount(), 2);
         game.Stop();
     }
-    EXPECT_NE(OpenStore(dir.str())->GetString(keys::kCurrentUser).find("\"WinSequence\":0,"), std::string::npos);
+    EXPECT_NE(OpenStore(dir.str())->GetString(keys::kCurrentUser).find("\"WinSequence\":0,"),
+              std::string::npos);
     {
         HeadlessGame game(dir.str());
         ASSERT_TRUE(game.RunUntilScene("MenuScene"));
@@ -230,7 +243,8 @@ TEST(PlayerRecord, TheWinSequenceCountersHaveNoSaveOfTheirOwn) {
         EXPECT_EQ(Users()->GetUserWinSequenceCount(), 0);
         game.Stop();
     }
-    EXPECT_NE(OpenStore(dir.str())->GetString(keys::kCurrentUser).find("\"WinSequence\":1,"), std::string::npos);
+    EXPECT_NE(OpenStore(dir.str())->GetString(keys::kCurrentUser).find("\"WinSequence\":1,"),
+              std::string::npos);
 }
 
 TEST(PlayerRecord, ThePasswordGoesToTheCredentialStoreAndNeverToTheDisk) {

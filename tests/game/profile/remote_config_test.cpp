@@ -18,7 +18,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-ConfigController* Config() { return ControllerManager::Instance()->ConfigController; }
+ConfigController* Config() {
+    return ControllerManager::Instance()->ConfigController;
+}
 
 void WriteRemoteSettings(const TempDir& dir, const std::string& json) {
     std::ofstream(dir.path() / "remote-settings.json", std::ios::binary) << json;
@@ -35,14 +37,17 @@ TEST(RemoteConfig, TheSegmentIsFixedAtTheFirstStartAndReportedFiveSecondsAfterEa
         EXPECT_GE(segment, 0);
         EXPECT_LE(segment, 999);
         EXPECT_EQ(game.app().store()->GetInt(keys::kDeviceUniqueSegment, -1), segment);
-        EXPECT_TRUE(log.Contains(engine::LogChannel::Info, "DeviceUniqueSegment: " + std::to_string(segment)));
+        EXPECT_TRUE(
+            log.Contains(engine::LogChannel::Info, "DeviceUniqueSegment: " + std::to_string(segment)));
         game.Seconds(4.9);
-        EXPECT_EQ(std::count_if(journal->lines.begin(), journal->lines.end(),
-                                [](const std::string& l) { return l.find(" segment ") != std::string::npos; }),
-                  0);
+        EXPECT_EQ(
+            std::count_if(journal->lines.begin(), journal->lines.end(),
+                          [](const std::string& l) { return l.find(" segment ") != std::string::npos; }),
+            0);
         game.Seconds(0.2);
         const std::string id = std::to_string(segment);
-        EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(), "engine segment {\"segmentId\":" + id + "}"),
+        EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(),
+                            "engine segment {\"segmentId\":" + id + "}"),
                   journal->lines.end());
         EXPECT_NE(std::find(journal->lines.begin(), journal->lines.end(),
                             "facebook segment {\"segmentId\":" + id + "} sum=" + id),
@@ -98,7 +103,10 @@ TEST(RemoteConfig, AStoredDemandAboveThisVersionShowsTheUpdateScreen) {
     } cases[] = {{0, false}, {50, false}, {51, true}, {1000, true}};
     for (const auto& c : cases) {
         TempDir dir;
-        if (c.stored) EditStore(dir.str(), [&](engine::KeyValueStore& s) { s.SetInt(keys::kLastReceivedUpdateVersion, c.stored); });
+        if (c.stored)
+            EditStore(dir.str(), [&](engine::KeyValueStore& s) {
+                s.SetInt(keys::kLastReceivedUpdateVersion, c.stored);
+            });
         HeadlessGame game(dir.str());
         game.app().Frame();
         ASSERT_NE(Config()->UpdateBlocker, nullptr);

@@ -89,8 +89,10 @@ TEST(RemoteSettingsService, AnUnusableDocumentDeliversNothingAndSaysWhy) {
         settings->Fetch();
         settings->Poll();
         EXPECT_EQ(updates, 0) << c.content;
-        if (c.warning) EXPECT_TRUE(profile_tests::HasWarning(log, c.warning)) << c.content;
-        else EXPECT_TRUE(log.lines().empty());
+        if (c.warning)
+            EXPECT_TRUE(profile_tests::HasWarning(log, c.warning)) << c.content;
+        else
+            EXPECT_TRUE(log.lines().empty());
     }
     // An address that does not answer: a warning, the defaults stay.
     TempDir dir;

@@ -18,7 +18,9 @@ using namespace profile_tests;
 using testing_support::HeadlessGame;
 using testing_support::TempDir;
 
-SettingsController* SettingsOf() { return ControllerManager::Instance()->SettingsController; }
+SettingsController* SettingsOf() {
+    return ControllerManager::Instance()->SettingsController;
+}
 
 TEST(SettingsRecord, AFirstStartPlaysSoundAndAToggleStoresThePlainForm) {
     TempDir dir;
@@ -52,10 +54,12 @@ TEST(SettingsRecord, StoredSettingsAreReadInEveryForm) {
         bool muted;
         const char* warning;
     } cases[] = {
-        {"hand-edited plain form, any marker value", R"({"IsAudioMuted":true,"Volume":3})", true, true, nullptr},
+        {"hand-edited plain form, any marker value", R"({"IsAudioMuted":true,"Volume":3})", true, true,
+         nullptr},
         {"old enciphered form", Fixture("settings.cipher.txt"), false, true, nullptr},
         {"old form that is not Base64", "{\"IsAudioMuted\":true}", false, false,
-         "Stored settings \"settings\" have no hash marker and the legacy value is not Base64; sound stays on"},
+         "Stored settings \"settings\" have no hash marker and the legacy value is not Base64; sound stays "
+         "on"},
         {"old form that is not a record", Fixture("not_a_record.cipher.txt"), false, false,
          "Stored settings \"settings\" (legacy form) are not a settings record ("},
         {"plain form that is not a record", "muted", true, false,

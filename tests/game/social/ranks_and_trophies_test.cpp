@@ -16,9 +16,15 @@ namespace {
 using namespace orbit;
 using testing_support::HeadlessGame;
 
-RankController* Ranks() { return ControllerManager::Instance()->RankController; }
-UserController* Users() { return ControllerManager::Instance()->UserController; }
-MatchMakingController* Matches() { return ControllerManager::Instance()->MatchMakingController; }
+RankController* Ranks() {
+    return ControllerManager::Instance()->RankController;
+}
+UserController* Users() {
+    return ControllerManager::Instance()->UserController;
+}
+MatchMakingController* Matches() {
+    return ControllerManager::Instance()->MatchMakingController;
+}
 
 struct RankCase {
     std::int32_t trophy;
@@ -31,12 +37,13 @@ TEST(Ranks, TheDefaultTableScansFromTheTop) {
     ASSERT_TRUE(game.RunUntilScene("MenuScene"));
     ASSERT_EQ(Ranks()->GetTotalNumberOfRanks(), 13);
     const RankCase cases[] = {
-        {0, 1, 0.f},      {199, 1, 0.995f}, {200, 2, 0.f},   {390, 2, 0.95f}, {410, 3, 0.05f},
+        {0, 1, 0.f},        {199, 1, 0.995f}, {200, 2, 0.f},     {390, 2, 0.95f},  {410, 3, 0.05f},
         {2399, 12, 0.995f}, {2400, 13, 1.f},  {100000, 13, 1.f}, {-5, 1, -0.025f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Ranks()->GetRankOrder(c.trophy), c.arena) << c.trophy;
-        EXPECT_EQ(Ranks()->GetTrophyProgressAmount(c.trophy), c.progress) << c.trophy << " (exact 32-bit result)";
+        EXPECT_EQ(Ranks()->GetTrophyProgressAmount(c.trophy), c.progress)
+            << c.trophy << " (exact 32-bit result)";
     }
     EXPECT_EQ(Ranks()->GetRankConfig(13).baseTrophy, 2400);
     EXPECT_EQ(Ranks()->GetRankConfig(2).rewardGolds, (std::vector<std::int32_t>{50, 40, 30, 20}));
@@ -76,14 +83,26 @@ TEST(Trophies, EachPlaceChangesTheCountAndTheWinSequence) {
         int order;
         std::int32_t before, after;
     } cases[] = {
-        {4, 0, 0},   {4, 5, 0},   {4, 20, 0},  {4, 21, 1},  {4, 15, 0},    {0, 30, 10}, {7, 30, 10},
-        {3, 4, 0},   {3, 10, 0},  {3, 11, 1},  {2, 0, 10},  {1, 390, 410}, {1, 2147483640, 2147483647},
+        {4, 0, 0},
+        {4, 5, 0},
+        {4, 20, 0},
+        {4, 21, 1},
+        {4, 15, 0},
+        {0, 30, 10},
+        {7, 30, 10},
+        {3, 4, 0},
+        {3, 10, 0},
+        {3, 11, 1},
+        {2, 0, 10},
+        {1, 390, 410},
+        {1, 2147483640, 2147483647},
     };
     for (const auto& c : cases) {
         Users()->SetUserTrophy(c.before);
         Users()->IncreaseUserWinSequence();
         const std::int32_t winsBefore = Users()->GetUserWinSequenceCount();
-        EXPECT_EQ(Matches()->CalculateTrophy(c.order), c.after) << "place " << c.order << " from " << c.before;
+        EXPECT_EQ(Matches()->CalculateTrophy(c.order), c.after)
+            << "place " << c.order << " from " << c.before;
         EXPECT_EQ(Users()->GetUserTrophy(), c.before) << "the caller stores the count";
         EXPECT_EQ(Users()->GetUserWinSequenceCount(), c.order == 1 ? winsBefore + 1 : 0) << c.order;
     }
@@ -97,8 +116,11 @@ TEST(Trophies, ThreeFirstPlacesInARowRaiseTheSequenceToThree) {
     for (int i = 0; i < 3; ++i) Users()->SetUserTrophy(Matches()->CalculateTrophy(1));
     EXPECT_EQ(Users()->GetUserTrophy(), 160);
     EXPECT_EQ(Users()->GetUserWinSequenceCount(), 3);
-    EXPECT_NE(game.app().store()->GetString(keys::kCurrentUser).find("\"Trophy\":160,\"MaxReachedTrophy\":0,\"Gold\":0,"
-                                                                 "\"InGame\":false,\"WinSequence\":3,"),
+    EXPECT_NE(game.app()
+                  .store()
+                  ->GetString(keys::kCurrentUser)
+                  .find("\"Trophy\":160,\"MaxReachedTrophy\":0,\"Gold\":0,"
+                        "\"InGame\":false,\"WinSequence\":3,"),
               std::string::npos)
         << "SetUserTrophy stores the sequence with the count";
 }

@@ -41,8 +41,10 @@ struct PopupFixture : ::testing::Test {
     PopupFixture() {
         auto* go = e.CreateGameObject("Registry");
         popups = go->AddComponent<PopupController>();
-        popups->PopupCanvas = e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
-        popups->DarkImage = e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
+        popups->PopupCanvas =
+            e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
+        popups->DarkImage =
+            e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
         popups->DarkImage->gameObject()->SetActive(false);
         // The game's own popups, some of them made by counting stand-ins.
         InstallPopupTemplates(e, *popups);
@@ -67,7 +69,9 @@ struct PopupFixture : ::testing::Test {
     }
 
     bool BackdropShown() const { return popups->DarkImage->gameObject()->activeSelf(); }
-    std::string Active() const { return popups->activePopup() ? popups->activePopup()->gameObject()->name : ""; }
+    std::string Active() const {
+        return popups->activePopup() ? popups->activePopup()->gameObject()->name : "";
+    }
     // Real seconds with the game paused: popup animations must not care.
     void RealSeconds(double s) {
         e.time.timeScale = 0;
@@ -134,7 +138,7 @@ TEST_F(PopupFixture, ImmediateCloseRemovesThePopupAndTheBackdropAtOnce) {
     int closeCalls = 0;
     popups->ShowSettingsPopup();
     popups->CloseActivePopup(true, [&] { ++closeCalls; });  // closing...
-    popups->CloseActivePopupImmediate(nullptr);                // ...overtaken by a scene change
+    popups->CloseActivePopupImmediate(nullptr);             // ...overtaken by a scene change
     EXPECT_FALSE(popups->IsPopupActive());
     EXPECT_FALSE(BackdropShown());
     RealSeconds(0.5);
@@ -186,8 +190,13 @@ namespace {
 struct ShowCase {
     using Show = std::function<void(PopupController&, int& called)>;
     using Passed = std::function<void(Popup&, const int& called)>;
-    ShowCase(const char* breadcrumb, const char* popup, Show show, bool built = false, Passed passed = nullptr)
-        : breadcrumb(breadcrumb), popup(popup), show(std::move(show)), built(built), passed(std::move(passed)) {}
+    ShowCase(const char* breadcrumb, const char* popup, Show show, bool built = false,
+             Passed passed = nullptr)
+        : breadcrumb(breadcrumb),
+          popup(popup),
+          show(std::move(show)),
+          built(built),
+          passed(std::move(passed)) {}
 
     const char* breadcrumb;
     const char* popup;  // the template name, which the popup object is named after
@@ -233,11 +242,11 @@ const std::vector<ShowCase>& ShowCases() {
          }},
         {"ShowNewLevelsComingSoonPopup", "NewLevelsComingSoonPopup",
          [](PC& p, int&) { p.ShowNewLevelsComingSoonPopup(); }, true},
-        {"ShowPauseGamePopup", "PauseGamePopup", [](PC& p, int& c) { p.ShowPauseGamePopup([&c] { ++c; }); }, true,
-         [](Popup& p, const int& c) { CallsBack(p, &PauseGamePopup::_onClose, c); }},
+        {"ShowPauseGamePopup", "PauseGamePopup", [](PC& p, int& c) { p.ShowPauseGamePopup([&c] { ++c; }); },
+         true, [](Popup& p, const int& c) { CallsBack(p, &PauseGamePopup::_onClose, c); }},
         {"ShowComingSoonPopup", "ComingSoonPopup", [](PC& p, int&) { p.ShowComingSoonPopup(); }, true},
-        {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); }, true,
-         [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
+        {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); },
+         true, [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
         // The rank page's way in has always been named for a page, its breadcrumb for the popup.
         {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }},
     };
@@ -257,8 +266,10 @@ struct GamePopupsFixture : ::testing::Test {
     GamePopupsFixture() {
         auto* go = e.CreateGameObject("Registry");
         popups = go->AddComponent<PopupController>();
-        popups->PopupCanvas = e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
-        popups->DarkImage = e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
+        popups->PopupCanvas =
+            e.CreateUIObject("PopupCanvas", go->transform())->AddComponent<engine::Canvas>();
+        popups->DarkImage =
+            e.CreateUIObject("Dark", popups->PopupCanvas->transform())->AddComponent<engine::Image>();
         popups->DarkImage->gameObject()->SetActive(false);
         InstallPopupTemplates(e, *popups);
     }
@@ -280,7 +291,8 @@ TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatI
         EXPECT_FALSE(AnyError(log)) << "registered, and made the kind of popup its set-up is for";
         if (!c.built) {
             EXPECT_FALSE(popups->IsPopupActive());
-            EXPECT_TRUE(log.Contains(engine::LogChannel::Warning, std::string("No popup template for ") + c.popup));
+            EXPECT_TRUE(
+                log.Contains(engine::LogChannel::Warning, std::string("No popup template for ") + c.popup));
             continue;
         }
         ASSERT_TRUE(popups->IsPopupActive());

@@ -6,12 +6,14 @@
 
 namespace testing_support {
 
-HeadlessGame::HeadlessGame(int screenWidth, int screenHeight) : ownDir_(std::make_unique<TempDir>("orbit-game")) {
+HeadlessGame::HeadlessGame(int screenWidth, int screenHeight)
+    : ownDir_(std::make_unique<TempDir>("orbit-game")) {
     dataDir_ = ownDir_->str();
     Boot(screenWidth, screenHeight);
 }
 
-HeadlessGame::HeadlessGame(const std::string& dataDir, int screenWidth, int screenHeight) : dataDir_(dataDir) {
+HeadlessGame::HeadlessGame(const std::string& dataDir, int screenWidth, int screenHeight)
+    : dataDir_(dataDir) {
     Boot(screenWidth, screenHeight);
 }
 
@@ -22,7 +24,8 @@ void HeadlessGame::Boot(int w, int h) {
     options.dataDir = dataDir_;
     options.screenWidth = w;
     options.screenHeight = h;
-    if (auto booted = app_->Boot(options); !booted) throw std::runtime_error("boot failed: " + booted.error());
+    if (auto booted = app_->Boot(options); !booted)
+        throw std::runtime_error("boot failed: " + booted.error());
 }
 
 bool HeadlessGame::RunUntilScene(const std::string& scene, int maxFrames) {
