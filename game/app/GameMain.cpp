@@ -38,8 +38,8 @@ bool HaveDisplay() {
     return (x && *x) || (wayland && *wayland) || (driver && *driver);
 }
 
-// The window back ends: drawing, pointer and sound. False (and nothing changed) without a window.
-bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::string* error) {
+// The window back ends: drawing, pointer and sound. A failure (and nothing changed) without a window.
+engine::Result<void> OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime) {
     engine::SdlRendererOptions window;
     window.title = app.engine().settings().productName;
     window.width = options.game.screenWidth;
@@ -47,10 +47,7 @@ bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::
     window.resizable = true;
     window.vsync = realTime;
     auto renderer = engine::SdlRenderer::Create(window);
-    if (!renderer) {
-        if (error) *error = renderer.error();
-        return false;
-    }
+    if (!renderer) return engine::Fail(renderer.error());
     engine::Engine& e = app.engine();
     e.Extension<engine::RenderSystem>().UseRenderer(std::move(renderer).value());
     e.Extension<engine::Input>().UseBackend(std::make_unique<engine::SdlInputBackend>());
@@ -62,7 +59,7 @@ bool OpenWindow(GameApp& app, const LaunchOptions& options, bool realTime, std::
         e.Extension<engine::AudioSystem>().UseBackend(
             std::make_unique<SoundLog>(std::make_unique<engine::NullAudioBackend>()));
     }
-    return true;
+    return engine::Ok();
 }
 
 Automation::ScreenshotFunction ScreenshotOf(GameApp& app) {
@@ -140,26 +137,26 @@ std::string LaunchUsage() {
     return LaunchCommandLine(&unused)->Help();
 }
 
-bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error) {
+engine::Result<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& args) {
     LaunchOptions o;
-    switch (LaunchCommandLine(&o)->Parse(args, error)) {
+    std::string error;
+    switch (LaunchCommandLine(&o)->Parse(args, &error)) {
         case program::CommandLine::Outcome::Bad:
-            return false;
-        case program::CommandLine::Outcome::Help:
-            *out = LaunchOptions{};
-            out->help = true;
-            return true;
+            return engine::Fail(error);
+        case program::CommandLine::Outcome::Help: {
+            LaunchOptions help;
+            help.help = true;
+            return help;
+        }
         case program::CommandLine::Outcome::Run:
             break;
     }
-    *out = o;
-    return true;
+    return o;
 }
 
 int RunGame(int argc, char** argv) {
     LaunchOptions options;
     if (auto status = LaunchCommandLine(&options)->Parse(argc, argv)) return *status;
-    std::string error;
     // The stored records cannot be checked without the build's settings: refuse to start
     // rather than treat the player's progress as tampered.
     if (!GetClientSettings()) {
@@ -172,9 +169,9 @@ int RunGame(int argc, char** argv) {
     if (!options.headless) {
         if (!HaveDisplay()) {
             std::fprintf(stderr, "orbit-rush: no display; running headless\n");
-        } else if (!(window = OpenWindow(app, options, !options.automation && options.screenshot.empty(),
-                                         &error))) {
-            std::fprintf(stderr, "orbit-rush: no window (%s); running headless\n", error.c_str());
+        } else if (auto opened = OpenWindow(app, options, !options.automation && options.screenshot.empty());
+                   !(window = opened.ok())) {
+            std::fprintf(stderr, "orbit-rush: no window (%s); running headless\n", opened.error().c_str());
         }
     }
     if (!options.screenshot.empty() && !window) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "game/app/GameApp.h"
 #include "program/CommandLine.h"
 
@@ -30,9 +31,9 @@ struct LaunchOptions {
 
 // The game's command line, filling *out as it parses.
 std::unique_ptr<program::CommandLine> LaunchCommandLine(LaunchOptions* out);
-// False, with a message for the player, when the command line cannot be used; --help sets
+// A failure with a message for the player when the command line cannot be used; --help sets
 // `help` and leaves the rest at the defaults.
-bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions* out, std::string* error);
+engine::Result<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& args);
 // Every option, as --help prints it.
 std::string LaunchUsage();
 

@@ -88,7 +88,7 @@ bool IsFile(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::filesystem::path FindClientSettingsFile(std::string* tried) {
+engine::Result<std::filesystem::path> FindClientSettingsFile() {
     std::vector<std::filesystem::path> candidates;
     if (const char* env = std::getenv("ORBIT_CLIENT_SETTINGS"); env && *env) {
         // An explicit choice is the only place looked at: a typo must not fall back silently.
@@ -108,8 +108,7 @@ std::filesystem::path FindClientSettingsFile(std::string* tried) {
         if (!places.empty()) places += ", ";
         places += c.string();
     }
-    if (tried) *tried = places;
-    return {};
+    return engine::Fail("no settings file found (looked at " + places + ")");
 }
 
 engine::json::Parsed<ClientSettings> LoadClientSettings(const std::filesystem::path& path) {
@@ -145,12 +144,11 @@ struct LoadedSettings {
 const LoadedSettings& Loaded() {
     static const LoadedSettings loaded = [] {
         LoadedSettings result;
-        std::string tried;
-        const auto path = FindClientSettingsFile(&tried);
-        if (path.empty()) {
-            result.error = "client settings: no settings file found (looked at " + tried +
-                           "); set ORBIT_CLIENT_SETTINGS to the game's client.json";
-        } else if (auto parsed = LoadClientSettings(path)) {
+        const auto path = FindClientSettingsFile();
+        if (!path) {
+            result.error =
+                "client settings: " + path.error() + "; set ORBIT_CLIENT_SETTINGS to the game's client.json";
+        } else if (auto parsed = LoadClientSettings(path.value())) {
             result.settings = std::move(parsed.value());
         } else {
             result.error = parsed.error();

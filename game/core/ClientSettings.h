@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/json/Json.h"
 
 namespace orbit {
@@ -39,9 +40,9 @@ struct ClientSettings {
 };
 
 // The settings file of this process: $ORBIT_CLIENT_SETTINGS when set, else config/client.json in
-// the source tree, else client.json or config/client.json next to the executable. Empty when
-// none exists; `tried` then lists the places looked at.
-std::filesystem::path FindClientSettingsFile(std::string* tried = nullptr);
+// the source tree, else client.json or config/client.json next to the executable. When none
+// exists, the failure lists the places looked at.
+engine::Result<std::filesystem::path> FindClientSettingsFile();
 
 // Reads one settings file, applies the environment overrides and checks every value.
 engine::json::Parsed<ClientSettings> LoadClientSettings(const std::filesystem::path& path);

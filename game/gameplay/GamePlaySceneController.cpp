@@ -83,9 +83,8 @@ bool GamePlaySceneController::LoadLevel(int level) {
         LeaveToMenu("the scene has no board");
         return false;
     }
-    std::string error;
-    if (!LevelController->Init(*lookup, &error)) {
-        LeaveToMenu("level " + std::to_string(level) + ": " + error);
+    if (auto board = LevelController->Init(*lookup); !board) {
+        LeaveToMenu("level " + std::to_string(level) + ": " + board.error());
         return false;
     }
     _completedToken = LevelController->OnLevelCompleted.Subscribe([this] { OnLevelCompleted(); });

@@ -11,7 +11,7 @@
 
 namespace orbit {
 
-bool LevelController::Init(const LevelDTO& record, std::string* error) {
+engine::Result<void> LevelController::Init(const LevelDTO& record) {
     _logger.Log("Init");
     Level = record.level;
     Version = record.version;
@@ -20,20 +20,17 @@ bool LevelController::Init(const LevelDTO& record, std::string* error) {
         if (auto* registry = ControllerManager::Instance())
             _blockPrefabController = registry->BlockPrefabController;
     if (!_blockPrefabController) {
-        if (error) *error = "no block templates";
-        return false;
+        return engine::Fail("no block templates");
     }
 
     for (const BlockDTO& block : record.blocks) {
         BlockTemplate make = _blockPrefabController->GetBlockPrefab(block.GetBlockType());
         if (!make) {
-            if (error) *error = "block type " + std::to_string(block.type) + " has no template";
-            return false;
+            return engine::Fail("block type " + std::to_string(block.type) + " has no template");
         }
         BlockController* made = make(transform());
         if (!made) {
-            if (error) *error = "the template of block type " + std::to_string(block.type) + " made nothing";
-            return false;
+            return engine::Fail("the template of block type " + std::to_string(block.type) + " made nothing");
         }
         made->transform()->SetPosition(
             {block.x * layout::kCellPitch, block.y * layout::kCellPitch + layout::kRowZeroOffset, 0});
@@ -58,7 +55,7 @@ bool LevelController::Init(const LevelDTO& record, std::string* error) {
         _totalHealth += brick->Health;
     }
     _currentHealth = _totalHealth;
-    return true;
+    return engine::Ok();
 }
 
 void LevelController::MoveTo(std::function<void()> onArrived) {

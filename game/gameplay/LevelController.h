@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Result.h"
 #include "game/core/tesk/TeskLogController.h"
 #include "protocol/LevelDTO.h"
 
@@ -29,7 +30,7 @@ public:
     int CurrentHealth() const { return _currentHealth; }
 
     // Builds the board from a record. False (with the reason) when a block has no template.
-    bool Init(const LevelDTO& record, std::string* error = nullptr);
+    engine::Result<void> Init(const LevelDTO& record);
     void NextStep(std::function<void()> onComplete);
     void RewardedWatched(std::function<void()> onComplete);
 

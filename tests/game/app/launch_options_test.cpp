@@ -36,9 +36,9 @@ TEST(LaunchOptions, EachOptionSetsItsValue) {
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        LaunchOptions o;
-        std::string error;
-        ASSERT_TRUE(ParseLaunchOptions(c.args, &o, &error)) << error;
+        const auto parsed = ParseLaunchOptions(c.args);
+        ASSERT_TRUE(parsed) << parsed.error();
+        const LaunchOptions& o = parsed.value();
         EXPECT_EQ(o.headless, c.headless);
         EXPECT_EQ(o.automation, c.automation);
         EXPECT_EQ(o.frames, c.frames);
@@ -68,19 +68,17 @@ TEST(LaunchOptions, RefusedLinesNameTheFault) {
     };
     for (const auto& [args, named] : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
-        LaunchOptions o;
-        std::string error;
-        EXPECT_FALSE(ParseLaunchOptions(args, &o, &error));
-        EXPECT_NE(error.find(named), std::string::npos) << error;
+        const auto parsed = ParseLaunchOptions(args);
+        EXPECT_FALSE(parsed);
+        EXPECT_NE(parsed.error().find(named), std::string::npos) << parsed.error();
     }
 }
 
 TEST(LaunchOptions, HelpAsksForTheUsageAndListsEveryOption) {
     for (const char* flag : {"--help", "-h"}) {
-        LaunchOptions o;
-        std::string error;
-        ASSERT_TRUE(ParseLaunchOptions({"--headless", flag}, &o, &error)) << error;
-        EXPECT_TRUE(o.help) << flag;
+        const auto parsed = ParseLaunchOptions({"--headless", flag});
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_TRUE(parsed->help) << flag;
     }
     const std::string usage = orbit::LaunchUsage();
     for (const char* option :

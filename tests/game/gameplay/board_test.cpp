@@ -203,7 +203,7 @@ TEST(Board, LaserBlocksNeverCountForWinningAndFadeAtTheFailBand) {
 
 TEST(Board, ABlockTypeWithoutTemplateIsAClearError) {
     GameplayWorld w;
-    std::string error;
-    EXPECT_FALSE(w.board->Init(Level(5, {{0, 0, 77, 3}}), &error));
-    EXPECT_NE(error.find("77"), std::string::npos);
+    const auto board = w.board->Init(Level(5, {{0, 0, 77, 3}}));
+    EXPECT_FALSE(board);
+    EXPECT_NE(board.error().find("77"), std::string::npos);
 }

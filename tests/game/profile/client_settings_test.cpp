@@ -42,7 +42,9 @@ std::filesystem::path Write(const testing_support::TempDir& dir, const std::stri
 }
 
 TEST(ClientSettings, TheDevelopmentFileIsFoundInTheSourceTreeAndValid) {
-    const auto path = orbit::FindClientSettingsFile();
+    const auto found = orbit::FindClientSettingsFile();
+    ASSERT_TRUE(found) << found.error();
+    const auto& path = found.value();
     EXPECT_EQ(path, std::filesystem::path(ORBIT_SOURCE_DIR) / "config" / "client.json");
     auto loaded = LoadClientSettings(path);
     ASSERT_TRUE(loaded) << loaded.error();
@@ -113,12 +115,12 @@ TEST(ClientSettings, ABadFileGivesAnErrorThatSaysWhatIsWrong) {
 TEST(ClientSettings, AnExplicitFileIsTheOnlyPlaceLookedAt) {
     testing_support::TempDir dir;
     ScopedEnv env("ORBIT_CLIENT_SETTINGS", (dir.path() / "typo.json").string());
-    std::string tried;
-    EXPECT_TRUE(orbit::FindClientSettingsFile(&tried).empty()) << "no fallback to the development file";
-    EXPECT_EQ(tried, (dir.path() / "typo.json").string());
+    const auto typo = orbit::FindClientSettingsFile();
+    EXPECT_FALSE(typo) << "no fallback to the development file";
+    EXPECT_EQ(typo.error(), "no settings file found (looked at " + (dir.path() / "typo.json").string() + ")");
     const auto path = Write(dir, kGood);
     ScopedEnv real("ORBIT_CLIENT_SETTINGS", path.string());
-    EXPECT_EQ(orbit::FindClientSettingsFile(), path);
+    EXPECT_EQ(orbit::FindClientSettingsFile().value(), path);
 }
 
 }  // namespace
