@@ -101,17 +101,23 @@ void LevelDesignerSceneController::ShowError(const std::string& text) {
     ErrorText->text = text;
 }
 
-void LevelDesignerSceneController::OnOpenLevelClicked() {
-    const std::string name = UsernameInputField ? UsernameInputField->text() : "";
+bool LevelDesignerSceneController::ReadUsernameField(std::string& name) {
+    name = UsernameInputField ? UsernameInputField->text() : "";
     const int length = engine::InputField::CodePointCount(name);
     if (length <= 2 || Trim(name).empty()) {
         ShowError(kShortUsernameError);
-        return;
+        return false;
     }
     if (length > kMaxUsernameLength) {
         ShowError(kLongUsernameError);
-        return;
+        return false;
     }
+    return true;
+}
+
+void LevelDesignerSceneController::OnOpenLevelClicked() {
+    std::string name;
+    if (!ReadUsernameField(name)) return;
     const LevelInput input = ReadLevelField(LevelInputField ? LevelInputField->text() : "");
     if (!input.ok) {
         ShowError(input.error);
@@ -137,6 +143,11 @@ void LevelDesignerSceneController::OnCloseSceneClicked() {
 }
 
 void LevelDesignerSceneController::OnUploadAllLevelsClicked() {
+    // The levels go under the name in the field: without a usable one the backend would refuse them.
+    std::string name;
+    if (!ReadUsernameField(name)) return;
+    _userName = name;
+    if (ErrorText) ErrorText->gameObject()->SetActive(false);
     SetActive(UploadLoader, true);
     SetActive(UploadSuccessImage, false);
     SetActive(UploadFailImage, false);

@@ -64,6 +64,8 @@ public:
 
 private:
     void ShowError(const std::string& text);
+    // The name field when it holds a usable designer name; otherwise shows why and answers false.
+    bool ReadUsernameField(std::string& name);
     void OpenLevel(int level);
 
     NetworkController* _networkController = nullptr;
