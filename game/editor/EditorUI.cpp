@@ -58,6 +58,8 @@ void EditorUI::Start() {
 }
 
 void EditorUI::Init(int level, const std::string& username) {
+    _history.Clear();
+    UpdateHistoryButtons();
     _level = level;
     _username = username;
     if (LevelName) LevelName->text = "Level " + std::to_string(level);
@@ -105,6 +107,10 @@ void EditorUI::Update() {
     if (!_isInited) return;
     engine::Engine& e = gameObject()->engine();
     engine::Input& input = e.Extension<engine::Input>();
+    if (input.GetKeyDown({'z', true, true}))
+        OnRedoClicked();
+    else if (input.GetKeyDown({'z', true, false}))
+        OnUndoClicked();
     if (!input.GetPointerDown()) return;
     // A press that began on a control is the control's.
     if (e.Extension<engine::EventSystem>().IsPointerOverUI()) return;
@@ -128,10 +134,43 @@ void EditorUI::OnTileClicked(LevelEditorTile* tile) {
     RemoveFromSelection(tile);
     const protocol::BlockType type =
         CreatePanel ? CreatePanel->SelectedBlockType() : protocol::BlockType::Empty;
+    const protocol::LevelDTO before = LevelEditorController->ToRecord();
     LevelEditorController->PlaceBlock(tile, type);
+    RecordChange(before);
+}
+
+void EditorUI::RecordChange(const protocol::LevelDTO& before) {
+    if (!LevelEditorController) return;
+    if (engine::json::ToJson(before) == engine::json::ToJson(LevelEditorController->ToRecord())) return;
+    _history.Record(before);
+    UpdateHistoryButtons();
+}
+
+void EditorUI::UpdateHistoryButtons() {
+    if (UndoButton) UndoButton->interactable = _history.CanUndo();
+    if (RedoButton) RedoButton->interactable = _history.CanRedo();
+}
+
+void EditorUI::Restore(const protocol::LevelDTO& record) {
+    // The selection belongs to blocks that are about to be rebuilt.
+    DeselectAllTiles();
+    LevelEditorController->Build(record);
+    UpdateHistoryButtons();
+}
+
+void EditorUI::OnUndoClicked() {
+    if (!_isInited || !LevelEditorController) return;
+    if (auto back = _history.Undo(LevelEditorController->ToRecord())) Restore(*back);
+}
+
+void EditorUI::OnRedoClicked() {
+    if (!_isInited || !LevelEditorController) return;
+    if (auto again = _history.Redo(LevelEditorController->ToRecord())) Restore(*again);
 }
 
 void EditorUI::EditSelectedBricks(int health) {
+    const protocol::LevelDTO before =
+        LevelEditorController ? LevelEditorController->ToRecord() : protocol::LevelDTO{};
     for (auto& tile : _selectedLevelTiles) {
         if (!tile) continue;
         auto* brick = dynamic_cast<BrickController*>(tile->LinkedBlockController.Get());
@@ -140,6 +179,7 @@ void EditorUI::EditSelectedBricks(int health) {
         brick->UpdateColor(false);
         brick->UpdateHealthText();
     }
+    RecordChange(before);
 }
 
 void EditorUI::DeselectAllTiles() {

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/editor/EditorHistory.h"
 #include "protocol/LevelDTO.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ public:
     EditModePanelUI* EditPanel = nullptr;
     engine::Button* UpButton = nullptr;
     engine::Button* DownButton = nullptr;
+    engine::Button* UndoButton = nullptr;
+    engine::Button* RedoButton = nullptr;
     engine::Camera* Camera = nullptr;  // the grid's camera; the main camera when unset
 
     void Awake() override;
@@ -54,6 +57,10 @@ public:
     void OnExitClicked();
     void OnScrollUpClicked();
     void OnScrollDownClicked();
+    // Undo and redo of grid changes (place, erase, replace, hit points): buttons, Ctrl+Z and
+    // Ctrl+Shift+Z. Beyond the classic editor.
+    void OnUndoClicked();
+    void OnRedoClicked();
 
     // Stores the grid as the level's record and uploads it; the stored JSON text.
     std::string SaveLevel();
@@ -75,10 +82,15 @@ public:
     const std::vector<engine::Ref<LevelEditorTile>>& selectedLevelTiles() const {
         return _selectedLevelTiles;
     }
+    const EditorHistory& history() const { return _history; }
 
 private:
     void TakeControllers();
     void RemoveFromSelection(LevelEditorTile* tile);
+    // Keeps `before` for undo when the grid changed since.
+    void RecordChange(const protocol::LevelDTO& before);
+    void Restore(const protocol::LevelDTO& record);
+    void UpdateHistoryButtons();
 
     BlockPrefabController* _blockPrefabController = nullptr;
     NetworkController* _networkController = nullptr;
@@ -88,6 +100,7 @@ private:
     bool _isInited = false;
     EditorMode _editorMode = EditorMode::CreateMode;
     std::vector<engine::Ref<LevelEditorTile>> _selectedLevelTiles;
+    EditorHistory _history;
 };
 
 }  // namespace orbit

@@ -82,12 +82,17 @@ void LevelEditorController::Init(int level) {
             engine::Log::Warning("LevelEditorController: " + record.error() + "; the grid opens empty");
         return;
     }
+    Build(*record);
+}
+
+void LevelEditorController::Build(const protocol::LevelDTO& record) {
+    Clear();
     if (!_blockPrefabController) {
-        engine::Log::Error("LevelEditorController: no block templates; level " + std::to_string(level) +
+        engine::Log::Error("LevelEditorController: no block templates; level " + std::to_string(_level) +
                            " cannot be shown");
         return;
     }
-    for (const protocol::BlockDTO& block : record->blocks) {
+    for (const protocol::BlockDTO& block : record.blocks) {
         BlockTemplate make = _blockPrefabController->GetBlockPrefab(block.GetBlockType());
         BlockController* made = make ? make(transform()) : nullptr;
         if (!made) {
@@ -106,7 +111,7 @@ void LevelEditorController::Init(int level) {
     for (engine::Transform* child : transform()->children())
         if (auto* brick = child->gameObject()->GetComponent<BrickController>();
             brick && !child->gameObject()->destroyRequested())
-            brick->SetColorLimits(record->level);
+            brick->SetColorLimits(record.level);
 }
 
 BlockController* LevelEditorController::PlaceBlock(LevelEditorTile* tile, protocol::BlockType type,

@@ -35,6 +35,8 @@ public:
     // neither exists (or the record does not parse, which is logged).
     void Init(int level);
     void SetStep(int step);
+    // Puts a record's blocks on the emptied grid (opening a level, undo and redo).
+    void Build(const protocol::LevelDTO& record);
 
     // A fresh block of the type standing on the tile (a brick at 1 point in the open level's
     // colour band); Empty clears the tile. The block made, or null.

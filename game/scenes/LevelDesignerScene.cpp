@@ -212,6 +212,12 @@ EditorUI* BuildEditorHud(engine::Engine& e, Transform* root, LevelEditorControll
     editor->DownButton = SmallButton(e, "ScrollDownButton", t, {110, 86}, {60, -45}, "▼",
                                      palette::kPanelLight, 40, [editor] { editor->OnScrollDownClicked(); });
 
+    // Undo and redo go beyond the classic editor.
+    editor->UndoButton = SmallButton(e, "UndoButton", t, {110, 86}, {185, -45}, "↶", palette::kPanelLight, 44,
+                                     [editor] { editor->OnUndoClicked(); });
+    editor->RedoButton = SmallButton(e, "RedoButton", t, {110, 86}, {305, -45}, "↷", palette::kPanelLight, 44,
+                                     [editor] { editor->OnRedoClicked(); });
+
     engine::Image* bottom = Strip(e, "EditorBottomBar", canvas->transform(), false, 211);
     editor->CreatePanel = BuildPalette(e, bottom->transform());
     editor->EditPanel = BuildEditPanel(e, bottom->transform(), editor);

@@ -330,3 +330,77 @@ TEST_F(EditorFixture, TheMenuRefusesBadNamesAndLevelsAndKeepsWhatIsStored) {
     EXPECT_EQ(Store().GetString(keys::kLevelEditorUsername), "new designer");
     EXPECT_EQ(Store().GetString("Level-5"), before) << "opening a level writes nothing";
 }
+
+TEST_F(EditorFixture, UndoAndRedoWalkBackAndForthThroughEveryGridChange) {
+    StoreLevelOverride(12, Record(12, {{0, 1, 0, 5}}));
+    Open(12);
+    const std::string opened = engine::json::ToJson(grid->ToRecord());
+    EXPECT_FALSE(editor->UndoButton->interactable);
+    SelectEntry(1);
+    TapTile(-1, 1);  // place
+    SelectEntry(11);
+    TapTile(0, 1);  // replace the brick with a laser
+    SelectEntry(0);
+    TapTile(-1, 1);  // erase
+    TapTile(3, 3);   // erasing an empty tile changes nothing
+    SelectEntry(1);
+    TapTile(2, 2);
+    editor->OnEditModeClicked();
+    TapTile(2, 2);
+    editor->EditSelectedBricks(40);  // hit points
+    EXPECT_EQ(editor->history().undoSteps(), 5u);
+    EXPECT_TRUE(editor->UndoButton->interactable);
+    const std::string last = engine::json::ToJson(grid->ToRecord());
+
+    auto& input = game.engine().Extension<engine::Input>();
+    input.PressKey({'z', true, false});  // Ctrl+Z
+    game.app().Frame();
+    game.app().Frame();
+    EXPECT_EQ(BrickOn(2, 2)->Health, 1);
+    EXPECT_TRUE(editor->selectedLevelTiles().empty()) << "the selection went with the rebuilt blocks";
+    editor->OnUndoClicked();
+    EXPECT_EQ(BlockOn(2, 2), nullptr);
+    editor->OnUndoClicked();
+    ASSERT_NE(BrickOn(-1, 1), nullptr) << "the erased brick is back";
+    editor->OnUndoClicked();
+    EXPECT_EQ(BrickOn(0, 1)->Health, 5) << "the replaced brick is back with its points";
+    editor->OnUndoClicked();
+    EXPECT_EQ(engine::json::ToJson(grid->ToRecord()), opened);
+    EXPECT_FALSE(editor->UndoButton->interactable);
+    EXPECT_TRUE(editor->RedoButton->interactable);
+
+    for (int i = 0; i < 4; ++i) editor->OnRedoClicked();
+    input.PressKey({'z', true, true});  // Ctrl+Shift+Z
+    game.app().Frame();
+    EXPECT_EQ(engine::json::ToJson(grid->ToRecord()), last);
+    EXPECT_FALSE(editor->RedoButton->interactable);
+
+    // A new change after an undo drops what could have been redone.
+    editor->OnUndoClicked();
+    editor->OnCreateModeClicked();
+    TapTile(-3, 0);
+    EXPECT_FALSE(editor->history().CanRedo());
+}
+
+TEST_F(EditorFixture, TheHistoryKeepsAHundredStepsAndIsClearedByAnotherLevel) {
+    Open(12);
+    grid->Clear();
+    SelectEntry(1);
+    for (int i = 0; i < 120; ++i) {
+        auto* tile = Tile(i % 9 - 4, i / 9 % 8 - 2);
+        editor->CreatePanel->OnSelectBlockClicked(i / 72 == 0 ? 1 : 6);
+        editor->OnTileClicked(tile);
+    }
+    EXPECT_EQ(editor->history().undoSteps(), 120u);
+    int undone = 0;
+    while (editor->history().CanUndo()) {
+        editor->OnUndoClicked();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 120);
+    EXPECT_TRUE(grid->ToRecord().blocks.empty());
+    editor->OnRedoClicked();
+    editor->Init(13, "designer");
+    EXPECT_FALSE(editor->history().CanUndo());
+    EXPECT_FALSE(editor->history().CanRedo());
+}
