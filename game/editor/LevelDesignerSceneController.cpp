@@ -1,9 +1,11 @@
 #include "game/editor/LevelDesignerSceneController.h"
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
@@ -76,9 +78,10 @@ void LevelDesignerSceneController::Start() {
         _userName = store->GetString(keys::kLevelEditorUsername);
         if (UsernameInputField) UsernameInputField->SetTextWithoutNotify(_userName);
     }
-    SetActive(UploadLoader, false);
-    SetActive(UploadSuccessImage, false);
-    SetActive(UploadFailImage, false);
+    for (engine::GameObject* mark : {UploadLoader, UploadSuccessImage, UploadFailImage, DownloadLoader,
+                                     DownloadSuccessImage, DownloadFailImage, DownloadConfirmPanel})
+        SetActive(mark, false);
+    if (StatusText) StatusText->gameObject()->SetActive(false);
     if (EditorLevel == 0) {
         SetActive(MenuPanel, true);
         if (ErrorText) ErrorText->gameObject()->SetActive(false);
@@ -174,6 +177,102 @@ void LevelDesignerSceneController::OnUploadAllLevelsClicked() {
     });
 }
 
-void LevelDesignerSceneController::OnDownloadAllLevelsClicked() {}
+void LevelDesignerSceneController::ShowStatus(const std::string& text) {
+    engine::Log::Info(text);
+    if (!StatusText) return;
+    StatusText->gameObject()->SetActive(true);
+    StatusText->text = text;
+}
+
+void LevelDesignerSceneController::OnDownloadAllLevelsClicked() {
+    std::string name;
+    if (!ReadUsernameField(name)) return;
+    _userName = name;
+    if (ErrorText) ErrorText->gameObject()->SetActive(false);
+    _pendingDownload.clear();
+    SetActive(DownloadConfirmPanel, false);
+    SetActive(DownloadLoader, true);
+    SetActive(DownloadSuccessImage, false);
+    SetActive(DownloadFailImage, false);
+    if (!_networkController) Awake();
+    if (!_networkController) {
+        OnDownloadAnswer(false, {});
+        return;
+    }
+    engine::Ref<LevelDesignerSceneController> self(this);
+    _networkController->GetEditorLevelRequest(
+        _userName, [self](const protocol::GetEditorLevelResponseDTO& answer) {
+            if (self) self->OnDownloadAnswer(answer.success, answer.levelArray);
+        });
+}
+
+void LevelDesignerSceneController::OnDownloadAnswer(
+    bool success, const std::vector<protocol::LevelEditorSaveDTO>& entries) {
+    SetActive(DownloadLoader, false);
+    if (!success) {
+        SetActive(DownloadFailImage, true);
+        ShowStatus("Download failed: the backend did not answer");
+        return;
+    }
+    // Only entries that hold a level record can replace anything stored.
+    std::vector<std::string> skipped;
+    for (const protocol::LevelEditorSaveDTO& entry : entries) {
+        const std::string label = "Level " + std::to_string(entry.level);
+        if (entry.level < 1 || entry.level > kMaxLevel) {
+            skipped.push_back(label + " skipped: not a level number");
+            continue;
+        }
+        std::optional<std::string> json = entry.GetLevelJson();
+        if (!json) {
+            skipped.push_back(label + " skipped: its data is not Base64");
+            continue;
+        }
+        if (!engine::json::FromJson<protocol::LevelDTO>(*json).ok()) {
+            skipped.push_back(label + " skipped: not a level record");
+            continue;
+        }
+        _pendingDownload.push_back({entry.level, std::move(*json)});
+    }
+    for (const std::string& line : skipped) engine::Log::Warning(line);
+    int replaced = 0;
+    if (engine::KeyValueStore* store = engine::DeviceStore::Get())
+        for (const DownloadedLevel& level : _pendingDownload)
+            replaced += store->HasKey(LevelStoreKey(level.level));
+    std::string summary = std::to_string(_pendingDownload.size()) + " levels downloaded";
+    if (!skipped.empty())
+        summary += ", " + std::to_string(skipped.size()) + " skipped (" + skipped.front() + ")";
+    ShowStatus(summary);
+    if (_pendingDownload.empty()) {
+        SetActive(DownloadFailImage, true);
+        return;
+    }
+    if (DownloadConfirmText)
+        DownloadConfirmText->text = "Store " + std::to_string(_pendingDownload.size()) + " levels? " +
+                                    std::to_string(replaced) + " stored levels will be replaced.";
+    SetActive(DownloadConfirmPanel, true);
+}
+
+void LevelDesignerSceneController::OnDownloadConfirmClicked() {
+    SetActive(DownloadConfirmPanel, false);
+    engine::KeyValueStore* store = engine::DeviceStore::Get();
+    if (!store) {
+        SetActive(DownloadFailImage, true);
+        ShowStatus("Download not stored: no device store");
+        return;
+    }
+    for (const DownloadedLevel& level : _pendingDownload)
+        store->SetString(LevelStoreKey(level.level), level.json);
+    const bool saved = store->Save();
+    SetActive(saved ? DownloadSuccessImage : DownloadFailImage, true);
+    ShowStatus(std::to_string(_pendingDownload.size()) +
+               (saved ? " levels stored" : " levels not saved to disk"));
+    _pendingDownload.clear();
+}
+
+void LevelDesignerSceneController::OnDownloadCancelClicked() {
+    SetActive(DownloadConfirmPanel, false);
+    _pendingDownload.clear();
+    ShowStatus("Download cancelled: nothing stored");
+}
 
 }  // namespace orbit

@@ -3,6 +3,7 @@
 // level in the editor, the upload of every stored level, and coming back from a test play with
 // the level under test open.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -13,6 +14,10 @@ class GameObject;
 class InputField;
 class Text;
 }  // namespace engine
+
+namespace protocol {
+struct LevelEditorSaveDTO;
+}
 
 namespace orbit {
 
@@ -41,6 +46,14 @@ public:
     engine::GameObject* UploadSuccessImage = nullptr;
     engine::GameObject* UploadFailImage = nullptr;
     engine::Button* DownloadLevelsButton = nullptr;
+    // Download all (beyond the classic editor, whose button did nothing): its marks, the
+    // confirmation before stored levels are replaced, and the line that reports the outcome.
+    engine::GameObject* DownloadLoader = nullptr;
+    engine::GameObject* DownloadSuccessImage = nullptr;
+    engine::GameObject* DownloadFailImage = nullptr;
+    engine::GameObject* DownloadConfirmPanel = nullptr;
+    engine::Text* DownloadConfirmText = nullptr;
+    engine::Text* StatusText = nullptr;
 
     void Awake() override;
     void Start() override;
@@ -50,6 +63,8 @@ public:
     void OnCloseSceneClicked();
     void OnUploadAllLevelsClicked();
     void OnDownloadAllLevelsClicked();
+    void OnDownloadConfirmClicked();
+    void OnDownloadCancelClicked();
 
     // The level field read as a level number, or the reason it is not one.
     struct LevelInput {
@@ -62,7 +77,16 @@ public:
     const std::string& userName() const { return _userName; }
     int level() const { return _level; }
 
+    // A downloaded level that can be stored: its number and record text.
+    struct DownloadedLevel {
+        int level = 0;
+        std::string json;
+    };
+    const std::vector<DownloadedLevel>& pendingDownload() const { return _pendingDownload; }
+
 private:
+    void OnDownloadAnswer(bool success, const std::vector<protocol::LevelEditorSaveDTO>& entries);
+    void ShowStatus(const std::string& text);
     void ShowError(const std::string& text);
     // The name field when it holds a usable designer name; otherwise shows why and answers false.
     bool ReadUsernameField(std::string& name);
@@ -71,6 +95,7 @@ private:
     NetworkController* _networkController = nullptr;
     std::string _userName;
     int _level = 0;
+    std::vector<DownloadedLevel> _pendingDownload;
 };
 
 }  // namespace orbit

@@ -249,6 +249,28 @@ void BuildMenu(engine::Engine& e, Transform* root, LevelDesignerSceneController*
     ui::MakeTextButton(e, "CloseDesignerButton", p, {400, 120}, {0, -700}, "CLOSE", palette::kPanelLight,
                        [designer] { designer->OnCloseSceneClicked(); });
 
+    engine::Text* beyond = ui::MakeText(e, "DownloadAllNote", p, {900, 60},
+                                        "Download all goes beyond the classic editor", 32, {0, -515});
+    beyond->color = palette::kTextDim;
+    designer->StatusText = ui::MakeText(e, "StatusText", p, {960, 80}, "", 38, {0, -590});
+    designer->StatusText->color = palette::kTextDim;
+    designer->DownloadLoader =
+        ui::MakeGlyph(e, "DownloadLoader", p, "◌", 80, palette::kAccent, {350, -420})->gameObject();
+    designer->DownloadSuccessImage =
+        ui::MakeGlyph(e, "DownloadSuccessImage", p, "✔", 80, palette::kSuccess, {350, -420})->gameObject();
+    designer->DownloadFailImage =
+        ui::MakeGlyph(e, "DownloadFailImage", p, "✖", 80, palette::kDanger, {350, -420})->gameObject();
+
+    // The confirmation before downloaded levels replace stored ones, over the menu.
+    engine::GameObject* confirm = ui::MakePopupPanel(e, "DownloadConfirmPanel", p, {900, 520});
+    designer->DownloadConfirmPanel = confirm;
+    designer->DownloadConfirmText =
+        ui::MakeText(e, "DownloadConfirmText", confirm->transform(), {800, 240}, "", 48, {0, 90});
+    ui::MakeTextButton(e, "DownloadConfirmYes", confirm->transform(), {340, 130}, {-190, -150}, "STORE",
+                       palette::kAccent, [designer] { designer->OnDownloadConfirmClicked(); });
+    ui::MakeTextButton(e, "DownloadConfirmNo", confirm->transform(), {340, 130}, {190, -150}, "CANCEL",
+                       palette::kPanelLight, [designer] { designer->OnDownloadCancelClicked(); });
+
     // The marks of the last upload, beside its button.
     engine::Text* loader = ui::MakeGlyph(e, "UploadLoader", p, "◌", 80, palette::kAccent, {350, -250});
     designer->UploadLoader = loader->gameObject();

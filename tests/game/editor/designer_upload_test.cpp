@@ -33,6 +33,7 @@ using backend_tests::BackendServer;
 using backend_tests::GameWithBackend;
 using testing_support::ReceivedRequest;
 using testing_support::TestHttpServer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST(DesignerUpload, EverySaveUploadsThatLevelWithoutWaiting) {
     auto* grid = d.game.engine().FindObjectOfType<LevelEditorController>();
     grid->Clear();
     grid->PlaceBlock(grid->GetTile(1, 2), BlockType::Brick, 1);
+    engine::Breadcrumbs::Clear();
     editor->OnSaveClicked();
     ASSERT_TRUE(d.game.Pump([&] {
         const auto crumbs = engine::Breadcrumbs::Recent();
@@ -238,4 +240,77 @@ TEST(DevPage, CloseTakesThePageAway) {
     game.Seconds(1.0);
     EXPECT_FALSE(popups->IsPopupActive());
     EXPECT_EQ(game.engine().activeScene(), "MenuScene");
+}
+
+TEST(DesignerDownload, LevelsUploadedFromOneDeviceComeDownIntoAFreshOneAfterAConfirmation) {
+    BackendServer server;
+    ASSERT_TRUE(server.running()) << server.error() << " (build the orbit-rush-server target)";
+    {
+        Designer first(server.BaseUrl());
+        first.Store().SetString("Level-3", RecordText(3, 7));
+        first.Store().SetString("Level-12", RecordText(12, 5));
+        first.Enter("dee");
+        first.designer->OnUploadAllLevelsClicked();
+        ASSERT_TRUE(first.game.Pump([&] { return !first.designer->UploadLoader->activeSelf(); }));
+        ASSERT_TRUE(first.Marks(false, true, false));
+    }
+    Designer fresh(server.BaseUrl());
+    fresh.Store().SetString("Level-12", RecordText(12, 99));
+    fresh.Enter("dee");
+    fresh.designer->OnDownloadAllLevelsClicked();
+    EXPECT_TRUE(fresh.designer->DownloadLoader->activeSelf());
+    ASSERT_TRUE(fresh.game.Pump([&] { return fresh.designer->DownloadConfirmPanel->activeSelf(); }));
+    EXPECT_FALSE(fresh.designer->DownloadLoader->activeSelf());
+    EXPECT_EQ(fresh.designer->DownloadConfirmText->text, "Store 2 levels? 1 stored levels will be replaced.");
+    EXPECT_EQ(fresh.Store().GetString("Level-12"), RecordText(12, 99)) << "nothing before the confirmation";
+    fresh.designer->OnDownloadConfirmClicked();
+    EXPECT_TRUE(fresh.designer->DownloadSuccessImage->activeSelf());
+    EXPECT_EQ(fresh.Store().GetString("Level-3"), RecordText(3, 7));
+    EXPECT_EQ(fresh.Store().GetString("Level-12"), RecordText(12, 5));
+    EXPECT_EQ(LookUpLevel(3)->blocks[0].health, 7) << "the downloaded record is what the level plays";
+}
+
+TEST(DesignerDownload, BadEntriesAreSkippedWithAReasonAndNeverReplaceAStoredLevel) {
+    GetEditorLevelResponseDTO answer;
+    answer.levelArray = {LevelEditorSaveDTO::From(5, RecordText(5, 8)),
+                         {6, "%%% not base64 %%%"},
+                         LevelEditorSaveDTO::From(7, "hello, not a level"),
+                         LevelEditorSaveDTO::From(-2, RecordText(-2, 1))};
+    TestHttpServer server([&](const ReceivedRequest&) {
+        testing_support::CannedResponse reply;
+        reply.body = engine::json::ToJson(answer);
+        return reply;
+    });
+    Designer d(server.BaseUrl());
+    d.Store().SetString("Level-5", RecordText(5, 1));
+    d.Store().SetString("Level-6", RecordText(6, 1));
+    d.Store().SetString("Level-7", RecordText(7, 1));
+    d.Enter("eve");
+    engine::LogCapture log;
+    d.designer->OnDownloadAllLevelsClicked();
+    ASSERT_TRUE(d.game.Pump([&] { return d.designer->DownloadConfirmPanel->activeSelf(); }));
+    EXPECT_EQ(d.designer->DownloadConfirmText->text, "Store 1 levels? 1 stored levels will be replaced.");
+    EXPECT_TRUE(log.Contains("Level 6 skipped: its data is not Base64"));
+    EXPECT_TRUE(log.Contains("Level 7 skipped: not a level record"));
+    EXPECT_TRUE(log.Contains("Level -2 skipped: not a level number"));
+    EXPECT_EQ(d.designer->StatusText->text,
+              "1 levels downloaded, 3 skipped (Level 6 skipped: its data is not Base64)");
+
+    // Cancelling stores nothing; confirming stores the good entry only.
+    d.designer->OnDownloadCancelClicked();
+    EXPECT_EQ(d.Store().GetString("Level-5"), RecordText(5, 1));
+    d.designer->OnDownloadAllLevelsClicked();
+    ASSERT_TRUE(d.game.Pump([&] { return d.designer->DownloadConfirmPanel->activeSelf(); }));
+    d.designer->OnDownloadConfirmClicked();
+    EXPECT_EQ(d.Store().GetString("Level-5"), RecordText(5, 8));
+    EXPECT_EQ(d.Store().GetString("Level-6"), RecordText(6, 1));
+    EXPECT_EQ(d.Store().GetString("Level-7"), RecordText(7, 1));
+    EXPECT_FALSE(d.Store().HasKey("Level--2"));
+
+    // A backend that does not answer: the fail mark and nothing stored.
+    server.Stop();
+    d.designer->OnDownloadAllLevelsClicked();
+    ASSERT_TRUE(d.game.Pump([&] { return d.designer->DownloadFailImage->activeSelf(); }, 20000ms));
+    EXPECT_FALSE(d.designer->DownloadConfirmPanel->activeSelf());
+    EXPECT_EQ(d.Store().GetString("Level-5"), RecordText(5, 8));
 }
