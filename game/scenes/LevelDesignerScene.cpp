@@ -19,6 +19,7 @@
 #include "game/editor/LevelDesignerSceneController.h"
 #include "game/editor/LevelEditorController.h"
 #include "game/editor/LevelEditorTile.h"
+#include "game/editor/WinnabilityCheck.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/GameplayUltrawideScaler.h"
 #include "game/look/Palette.h"
@@ -217,6 +218,14 @@ EditorUI* BuildEditorHud(engine::Engine& e, Transform* root, LevelEditorControll
                                      [editor] { editor->OnUndoClicked(); });
     editor->RedoButton = SmallButton(e, "RedoButton", t, {110, 86}, {305, -45}, "↷", palette::kPanelLight, 44,
                                      [editor] { editor->OnRedoClicked(); });
+    auto* check = canvas->gameObject()->AddComponent<WinnabilityCheck>();
+    check->EditorUI = editor;
+    check->CheckButton = SmallButton(e, "CheckButton", t, {150, 86}, {445, -45}, "CHECK",
+                                     palette::kButtonPink, 34, [check] { check->OnCheckClicked(); });
+    check->ResultText = ui::MakeText(e, "CheckResultText", t, {1000, 40},
+                                     "Undo, redo and Check go beyond the classic editor", 28, {0, -112});
+    check->ResultText->color = palette::kTextDim;
+    check->ResultText->raycastTarget = false;
 
     engine::Image* bottom = Strip(e, "EditorBottomBar", canvas->transform(), false, 211);
     editor->CreatePanel = BuildPalette(e, bottom->transform());

@@ -3,10 +3,13 @@
 // bricks, scrolling, and a save that then drives gameplay.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include "engine/json/Json.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+
+#include "game/editor/WinnabilityCheck.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/LevelLookup.h"
@@ -403,4 +406,57 @@ TEST_F(EditorFixture, TheHistoryKeepsAHundredStepsAndIsClearedByAnotherLevel) {
     editor->Init(13, "designer");
     EXPECT_FALSE(editor->history().CanUndo());
     EXPECT_FALSE(editor->history().CanRedo());
+}
+
+TEST(WinnabilityCheckTable, ReadsTheBotsRowForTheLevel) {
+    const std::string table =
+        "level  won   turns   balls     game_s    real_ms note\n"
+        "12     yes       4      12        7.1         50 \n"
+        "summary: 1/1 won, 4 turns, 7 game s, 0.0 s of play (sum over levels)\n";
+    auto won = WinnabilityCheck::ReadBotTable(table, 12);
+    ASSERT_TRUE(won);
+    EXPECT_TRUE(won->won);
+    EXPECT_EQ(won->turns, 4);
+    EXPECT_FALSE(WinnabilityCheck::ReadBotTable(table, 1)) << "another level's row is not this one's";
+    auto lost = WinnabilityCheck::ReadBotTable(
+        "level won turns\n7      NO       6 1 0.1 4 revived lost (LevelFailedPopup)\n", 7);
+    ASSERT_TRUE(lost);
+    EXPECT_FALSE(lost->won);
+    EXPECT_EQ(lost->turns, 6);
+    EXPECT_FALSE(WinnabilityCheck::ReadBotTable("boot failed\n", 7));
+}
+
+TEST_F(EditorFixture, TheCheckPlaysTheLevelInTheBackgroundAndReportsWonOrNot) {
+    ASSERT_FALSE(WinnabilityCheck::FindBot().empty()) << "build the orbit-rush-bot target";
+    auto* check = game.engine().FindObjectOfType<WinnabilityCheck>();
+    StoreLevelOverride(30, Record(30, {{0, 3, 0, 5}}));
+    Open(30);
+    check = game.engine().FindObjectOfType<WinnabilityCheck>();
+    ASSERT_NE(check, nullptr);
+    check->OnCheckClicked();
+    EXPECT_TRUE(check->running());
+    EXPECT_FALSE(check->CheckButton->interactable);
+    // The editor keeps running frames while the bot plays.
+    int frames = 0;
+    for (; check->running() && frames < 6000; ++frames) {
+        game.app().Frame();
+        if (check->running()) usleep(2000);
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(check->result().rfind("won in ", 0), 0u) << check->result();
+    EXPECT_TRUE(check->CheckButton->interactable);
+
+    // A brick of a million points against the one ball of level 1 cannot be cleared.
+    editor->Init(1, "designer");
+    grid->Init(1);
+    grid->Clear();
+    grid->PlaceBlock(Tile(0, 3), BlockType::Brick, 1000000);
+    check->OnCheckClicked();
+    for (frames = 0; check->running() && frames < 20000; ++frames) {
+        game.app().Frame();
+        if (check->running()) usleep(2000);
+    }
+    EXPECT_EQ(check->result().rfind("not won in ", 0), 0u) << check->result();
+    EXPECT_EQ(engine::json::FromJson<LevelDTO>(Store().GetString("Level-1"))->blocks[0].health, 1000000)
+        << "the check saved the level first";
 }
