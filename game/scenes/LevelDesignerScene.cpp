@@ -144,7 +144,7 @@ CreateModePanelUI* BuildPalette(engine::Engine& e, Transform* bottom) {
         const int row = entry < 8 ? 0 : 1;
         const int column = entry < 8 ? entry : entry - 8;
         const float count = row == 0 ? 8.f : 7.f;
-        const Vec2 at{(column - (count - 1) / 2) * (kCell + 10), row == 0 ? -58.f : -160.f};
+        const Vec2 at{(column - (count - 1) / 2) * (kCell + 10), row == 0 ? 50.f : -52.f};
         engine::Image* highlight =
             ui::MakeImage(e, "PaletteHighlight" + std::to_string(entry), panelObject->transform(),
                           {kCell + 14, 108}, palette::kAccent, at);
@@ -171,15 +171,15 @@ EditModePanelUI* BuildEditPanel(engine::Engine& e, Transform* bottom, EditorUI* 
     auto* panel = panelObject->AddComponent<EditModePanelUI>();
     panel->EditorUI = editor;
     engine::Text* caption = ui::MakeText(e, "HitPointsCaption", panelObject->transform(), {300, 60},
-                                         "HIT POINTS", 36, {-330, -40});
+                                         "HIT POINTS", 36, {-330, 62});
     caption->color = palette::kTextDim;
     caption->bold = true;
-    panel->NumberField = MakeField(e, "NumberField", panelObject->transform(), {-250, -120}, "points");
+    panel->NumberField = MakeField(e, "NumberField", panelObject->transform(), {-250, -18}, "points");
     ui::Rect(panel->NumberField->gameObject())->sizeDelta = {440, 110};
     panel->NumberField->characterLimit = 9;
-    SmallButton(e, "EditOkButton", panelObject->transform(), {200, 100}, {120, -120}, "OK", palette::kAccent,
+    SmallButton(e, "EditOkButton", panelObject->transform(), {200, 100}, {120, -18}, "OK", palette::kAccent,
                 48, [panel] { panel->OnOkClicked(); });
-    SmallButton(e, "DeselectAllButton", panelObject->transform(), {300, 100}, {400, -120}, "DESELECT",
+    SmallButton(e, "DeselectAllButton", panelObject->transform(), {280, 100}, {380, -18}, "DESELECT",
                 palette::kPanelLight, 40, [panel] { panel->OnDeselectAllClicked(); });
     return panel;
 }
