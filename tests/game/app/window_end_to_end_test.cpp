@@ -12,6 +12,7 @@
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelLookup.h"
 #include "protocol/LevelDTO.h"
+#include "tests/game/backend/BackendTestSupport.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDisplay.h"
@@ -55,14 +56,15 @@ protected:
         ASSERT_TRUE(opened.value()->Save());
     }
 
-    void Start() {
+    void Start(std::vector<std::string> env = {}) {
         std::string error;
+        env.push_back("DISPLAY=" + display_->name());
+        env.push_back("SDL_AUDIODRIVER=dummy");
         game = GameProcess::Start(
             std::string(ORBIT_BINARY_DIR) + "/game/orbit-rush",
             {"--automation", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
              dir.str()},
-            {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy"}, (dir.path() / "stderr.txt").string(),
-            error);
+            env, (dir.path() / "stderr.txt").string(), error);
         ASSERT_TRUE(game) << error;
         const Json hello = game->Greeting();
         ASSERT_TRUE(hello.value("ok", false)) << hello.dump() << "\n" << game->StderrText();
@@ -423,4 +425,66 @@ TEST_F(WindowGame, ADesignersPathWithTheRealPointerAndKeyboardThroughATestPlayAn
         Ok("frames 5");
     EXPECT_EQ(Object("CheckResultText")["text"].get<std::string>().rfind("not won in ", 0), 0u)
         << Object("CheckResultText").dump();
+}
+
+TEST_F(WindowGame, ADesignerUploadsEveryLevelAndDownloadsThemIntoAFreshDataDirectory) {
+    if (testing_support::FindProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no real pointer events";
+    backend_tests::BackendServer server;
+    ASSERT_TRUE(server.running()) << server.error() << " (build the orbit-rush-server target)";
+    const std::vector<std::string> env = {
+        "ORBIT_CLIENT_SERVERURL=" + server.BaseUrl(),
+        std::string("ORBIT_CLIENT_ADMINKEY=") + backend_tests::BackendServer::kAdminKey};
+    const LevelDTO three = Level(3, {{0, 2, 0, 3}}), twelve = Level(12, {{1, 4, 0, 12}, {-2, 1, 7, 0}});
+    Seed({{3, three}, {12, twelve}});
+    Start(env);
+    Ok("until scene MenuScene");
+    Ok("scene LevelDesigner");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 1");
+    Ok("type UsernameInputField windowdesigner");
+    XClick("UploadAllButton");
+    for (int i = 0; i < 300 && !Visible("UploadSuccessImage") && !Visible("UploadFailImage"); ++i)
+        Ok("frames 2");
+    ASSERT_TRUE(Visible("UploadSuccessImage")) << game->StderrText();
+
+    // The backend gives back exactly the stored records.
+    SaveEditorLevelRequestDTO fetch;
+    fetch.key = backend_tests::BackendServer::kAdminKey;
+    fetch.username = "windowdesigner";
+    testing_support::ReceivedRequest request;
+    request.method = "POST";
+    request.target = "/adminPanel/getEditorLevels";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = engine::json::ToJson(fetch);
+    auto reply = engine::json::FromJson<GetEditorLevelResponseDTO>(
+        backend_tests::ForwardTo(server.BaseUrl(), request).body);
+    ASSERT_TRUE(reply.ok());
+    std::map<int, std::string> onServer;
+    for (const auto& entry : reply->levelArray) onServer[entry.level] = entry.GetLevelJson().value_or("");
+    const std::map<int, std::string> expected = {{3, engine::json::ToJson(three)},
+                                                 {12, engine::json::ToJson(twelve)}};
+    EXPECT_EQ(onServer, expected);
+    Ok("quit");
+    game->Wait();
+    game.reset();
+
+    // A fresh device: nothing stored until the download is confirmed.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::remove_all(entry);
+    Start(env);
+    Ok("until scene MenuScene");
+    Ok("scene LevelDesigner");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 1");
+    Ok("type UsernameInputField windowdesigner");
+    XClick("DownloadAllButton");
+    for (int i = 0; i < 300 && !Visible("DownloadConfirmPanel"); ++i) Ok("frames 2");
+    ASSERT_TRUE(Visible("DownloadConfirmPanel"));
+    EXPECT_EQ(Object("DownloadConfirmText")["text"], "Store 2 levels? 0 stored levels will be replaced.");
+    XClick("DownloadConfirmYes");
+    EXPECT_TRUE(Visible("DownloadSuccessImage"));
+    const Json keys = Ok("keys Level-3 Level-12")["keys"];
+    EXPECT_EQ(keys["Level-3"], engine::json::ToJson(three));
+    EXPECT_EQ(keys["Level-12"], engine::json::ToJson(twelve));
 }
