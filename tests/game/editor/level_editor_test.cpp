@@ -59,6 +59,25 @@ TEST_F(EditorFixture, AStoredLevelOpensWithItsStoredBlocksNotTheShippedOnes) {
     EXPECT_EQ(blocks, 2) << "only the stored record's blocks";
 }
 
+TEST_F(EditorFixture, WithoutAStoredRecordTheShippedOneOpensAndALevelWithNoneOpensEmpty) {
+    auto shipped = LookUpLevel(12);
+    ASSERT_TRUE(shipped.ok());
+    Open(12);
+    const LevelDTO shown = grid->ToRecord();
+    ASSERT_EQ(shown.blocks.size(), shipped->blocks.size());
+    for (std::size_t i = 0; i < shown.blocks.size(); ++i) {
+        EXPECT_EQ(shown.blocks[i].x, shipped->blocks[i].x);
+        EXPECT_EQ(shown.blocks[i].y, shipped->blocks[i].y);
+        EXPECT_EQ(shown.blocks[i].type, shipped->blocks[i].type);
+        EXPECT_EQ(shown.blocks[i].health, shipped->blocks[i].health);
+    }
+    EXPECT_FALSE(Store().HasKey("Level-12")) << "opening stores nothing";
+    editor->Init(9000, "designer");
+    grid->Init(9000);
+    game.app().Frame();
+    EXPECT_TRUE(grid->ToRecord().blocks.empty());
+}
+
 TEST_F(EditorFixture, PlacingReplacingAndErasingWithThePointer) {
     Open(12);
     grid->Clear();
