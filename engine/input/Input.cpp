@@ -30,8 +30,20 @@ void Input::TypeText(const std::string& utf8) {
     pendingText_ += utf8;
 }
 
+void Input::PressKey(KeyPress chord) {
+    pendingKeys_.push_back(chord);
+}
+
+bool Input::GetKeyDown(KeyPress chord) const {
+    for (const KeyPress& k : keys_)
+        if (k == chord) return true;
+    return false;
+}
+
 void Input::Reset() {
     queue_.clear();
+    pendingKeys_.clear();
+    keys_.clear();
     pendingText_.clear();
     typed_.clear();
     down_ = held_ = up_ = false;
@@ -47,12 +59,14 @@ void Input::OnInput() {
     if (backend_) {
         polled_.clear();
         polledText_.clear();
-        backend_->Poll(engine_, polled_, polledText_);
+        backend_->Poll(engine_, polled_, polledText_, pendingKeys_);
         queue_.insert(queue_.end(), polled_.begin(), polled_.end());
         pendingText_ += polledText_;
     }
     typed_.swap(pendingText_);
     pendingText_.clear();
+    keys_.swap(pendingKeys_);
+    pendingKeys_.clear();
 
     down_ = up_ = false;
     const Vec2 before = position_;

@@ -41,12 +41,16 @@ public:
     Vec2 pointerDelta() const { return delta_; }
     // Text typed this frame ('\b' = backspace, '\n' = return).
     const std::string& typedText() const { return typed_; }
+    // Letter shortcuts pressed this frame (Ctrl+Z...).
+    const std::vector<KeyPress>& keysPressed() const { return keys_; }
+    bool GetKeyDown(KeyPress chord) const;
 
     // Scripted input for tests and automation.
     void Press(float x, float y);
     void Move(float x, float y);
     void Release(float x, float y);
     void TypeText(const std::string& utf8);
+    void PressKey(KeyPress chord);
     // Drops queued events and lets go of the pointer at once (scene resets in tests).
     void Reset();
 
@@ -61,6 +65,7 @@ private:
     std::deque<PointerEvent> queue_;
     std::vector<PointerEvent> polled_;
     std::string pendingText_, polledText_, typed_;
+    std::vector<KeyPress> pendingKeys_, keys_;
     Vec2 position_;
     Vec2 delta_;
     bool down_ = false, held_ = false, up_ = false;

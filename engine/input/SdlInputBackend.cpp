@@ -34,7 +34,8 @@ SdlInputBackend::~SdlInputBackend() {
     if (ok_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text) {
+void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text,
+                           std::vector<KeyPress>& keys) {
     if (!ok_) return;
     const Screen& screen = engine.screen;
     SDL_Event e;
@@ -78,6 +79,10 @@ void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, s
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_BACKSPACE) text += '\b';
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) text += '\n';
+                if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym >= SDLK_a &&
+                    e.key.keysym.sym <= SDLK_z)
+                    keys.push_back(
+                        {static_cast<char>(e.key.keysym.sym), true, (e.key.keysym.mod & KMOD_SHIFT) != 0});
                 break;
             default:
                 break;

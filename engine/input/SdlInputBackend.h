@@ -16,7 +16,8 @@ public:
     // Holds a start of SDL's event subsystem, given back once.
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;
-    void Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text) override;
+    void Poll(Engine& engine, std::vector<PointerEvent>& pointer, std::string& text,
+              std::vector<KeyPress>& keys) override;
 
 private:
     bool fingerDown_ = false;

@@ -1,5 +1,7 @@
 // Ray and circle casts: the nearest solid collider on the asked layers. Triggers are never hit
-// (the aim line looks for walls and blocks, not for bands and beams).
+// (the aim line looks for walls and blocks, not for bands and beams). A cast that starts inside
+// a collider hits that collider at once, at distance 0 (Box2D's own ray cast skips it), so a ray
+// from a point picks the cell the point lies in.
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,22 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     float length = 0;
     if (!PrepareCast(origin, direction, distance, unit, length)) return {};
     if (autoSyncTransforms) SyncTransforms();
+    // A collider holding the start point is the nearest one there is.
+    const b2Vec2 start(origin.x, origin.y);
+    b2AABB atStart;
+    atStart.lowerBound = atStart.upperBound = start;
+    const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+    std::vector<const b2FixtureProxy*> proxies;
+    ProxyCollector collector{&broadPhase, &proxies};
+    broadPhase.Query(&collector, atStart);
+    for (const b2FixtureProxy* proxy : proxies) {
+        b2Fixture* f = proxy->fixture;
+        if (f->IsSensor()) continue;
+        Collider2D* c = ColliderOf(f);
+        if (!c || !OnMask(c, layerMask) || !f->TestPoint(start)) continue;
+        return MakeHit(c, origin, origin, -unit, 0, length);
+    }
+
     NearestRay cb;
     cb.layerMask = layerMask;
     const Vec2 end = origin + unit * length;

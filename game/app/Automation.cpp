@@ -24,6 +24,8 @@
 #include "game/app/GameApp.h"
 #include "game/app/SoundLog.h"
 #include "game/core/ControllerManager.h"
+#include "game/core/SceneLoadingController.h"
+#include "game/core/SceneNames.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/UserController.h"
 #include "game/ui/Popup.h"
@@ -170,6 +172,17 @@ Json Automation::Run(const std::string& line) {
         if (!registry || !registry->UserController) return Fail("level: no player record");
         registry->UserController->SetUserLevel(static_cast<std::int32_t>(a));
         return Json{{"ok", true}, {"level", registry->UserController->GetUserLevel()}};
+    }
+    if (cmd == "scene") {
+        // The designer has no button of its own in every build; this opens any scene the way its
+        // buttons do, through the scene loader.
+        if (w.size() != 2) return Fail("usage: scene NAME");
+        ControllerManager* registry = ControllerManager::Instance();
+        if (!registry || !registry->SceneLoadingController) return Fail("scene: no scene loader");
+        if (w[1] != scenes::kMenuScene && w[1] != scenes::kGameplayScene && w[1] != scenes::kLevelDesigner)
+            return Fail("scene: no scene named '" + w[1] + "'");
+        registry->SceneLoadingController->OpenScene(w[1]);
+        return Json{{"ok", true}, {"frame", _app.engine().time.frameCount}};
     }
     if (cmd == "sounds") {
         double window = -1;

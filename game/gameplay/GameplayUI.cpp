@@ -1,6 +1,7 @@
 #include "game/gameplay/GameplayUI.h"
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -71,7 +72,10 @@ void GameplayUI::OnPauseButtonClicked() {
     engine::Engine& e = gameObject()->engine();
     if (GamePlaySceneController::EditorLevel != 0) {
         // Back to the designer with the level under test open.
-        GamePlaySceneController::EditorLevel = driver->currentLevel();
+        if (SetDesignerEditorLevel)
+            SetDesignerEditorLevel(driver->currentLevel());
+        else
+            engine::Log::Warning("GameplayUI: the designer is not told which level to reopen");
         e.LoadScene("LevelDesigner");
         return;
     }

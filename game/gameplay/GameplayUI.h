@@ -1,6 +1,8 @@
 #pragma once
 // The gameplay HUD's buttons and speed indicator: collect (pull the balls back), speed (×2),
 // pause, and the indicator that shows while a turn runs sped up.
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -23,6 +25,9 @@ public:
     engine::Button* CollectBallButton = nullptr;
     engine::Button* SpeedButton = nullptr;
     engine::Image* CollectBallSymbolImage = nullptr;
+    // Scene configuration: hands the level under an editor test to the designer scene, which
+    // reopens it when it starts.
+    std::function<void(int level)> SetDesignerEditorLevel;
 
     void Start() override;
     void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/editor/LevelDesignerSceneController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/GameplayProgressBar.h"
@@ -158,6 +159,7 @@ GameplayHudPanels BuildGameplayHud(engine::Engine& e, engine::Transform* root, e
     panels.bottom =
         ui::Rect(ui::MakeRect(e, "BottomPanel", panels.canvas->transform(), {1080, 200}, {0, -860}));
     auto* hud = panels.canvas->gameObject()->AddComponent<GameplayUI>();
+    hud->SetDesignerEditorLevel = [](int level) { LevelDesignerSceneController::EditorLevel = level; };
     hud->GamePlaySceneController = driver;
     BuildPauseButton(e, panels.top, hud);
     BuildCollectBallButton(e, panels.bottom, hud);

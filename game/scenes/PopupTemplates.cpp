@@ -25,6 +25,7 @@ Popup* BuildLevelFailedPopup(engine::Transform* parent);
 Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent);
 Popup* BuildPauseGamePopup(engine::Transform* parent);
 Popup* BuildComingSoonPopup(engine::Transform* parent);
+Popup* BuildDevPagePopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
@@ -33,7 +34,7 @@ void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     registry.Add(popups::kNicknamePopup, nullptr, &NicknamePopup::Init);
     registry.Add(popups::kNoConnectionPopup, nullptr);
     registry.Add(popups::kSettingsPopup, nullptr);
-    registry.Add(popups::kDevPagePopup, nullptr);
+    registry.Add(popups::kDevPagePopup, BuildDevPagePopup);
     registry.Add(popups::kLeaderboardPopup, nullptr);
     registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
     registry.Add(popups::kSocialPopup, nullptr);

@@ -78,4 +78,17 @@ TEST_F(InputTest, TypedTextLastsOneFrame) {
     EXPECT_EQ(input.typedText(), "");
 }
 
+TEST_F(InputTest, ShortcutsLastOneFrameAndKeepTheirModifiers) {
+    input.PressKey({'z', true, false});
+    input.PressKey({'z', true, true});
+    EXPECT_FALSE(input.GetKeyDown({'z', true, false})) << "not before the next input step";
+    engine.Advance(1);
+    EXPECT_TRUE(input.GetKeyDown({'z', true, false}));
+    EXPECT_TRUE(input.GetKeyDown({'z', true, true}));
+    EXPECT_FALSE(input.GetKeyDown({'y', true, false}));
+    EXPECT_EQ(input.keysPressed().size(), 2u);
+    engine.Advance(1);
+    EXPECT_TRUE(input.keysPressed().empty());
+}
+
 }  // namespace

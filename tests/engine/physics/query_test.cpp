@@ -102,6 +102,23 @@ TEST(Raycast, SeesAWallMovedSinceTheLastStep) {
     EXPECT_NEAR(hit.point.x, 2.7f, 1e-4f);
 }
 
+TEST(Raycast, AStartInsideAColliderHitsThatColliderAtOnce) {
+    RayScene s;
+    // Starting inside the block, heading away from everything else on the mask.
+    const RaycastHit2D inside = Physics2D::Raycast({2, 1}, {1, 1}, 100);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside.collider, s.block->GetComponent<BoxCollider2D>());
+    EXPECT_EQ(inside.distance, 0);
+    EXPECT_NEAR(inside.point.x, 2, 1e-6f);
+    EXPECT_NEAR(inside.point.y, 1, 1e-6f);
+    // The collider holding the start must still be on the mask, and solid.
+    const RaycastHit2D masked = Physics2D::Raycast({2, 1}, {1, 0}, 100, LayerMask::GetMask("Wall"));
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked.collider, s.wall->GetComponent<BoxCollider2D>());
+    const RaycastHit2D fromTrigger = Physics2D::Raycast({1, 0}, {-1, 0}, 100, LayerMask::GetMask("Wall"));
+    EXPECT_FALSE(fromTrigger) << "a trigger holding the start is not hit";
+}
+
 TEST(CircleCast, StopsWhereTheCircleTouches) {
     RayScene s;
     const RaycastHit2D hit = World(s.e).CircleCast({0, 0}, 0.1f, {1, 0}, 50, LayerMask::GetMask("Wall"));

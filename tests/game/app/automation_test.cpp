@@ -102,6 +102,8 @@ TEST_F(AutomationFixture, BadCommandsGetClearErrorsAndTheGameGoesOn) {
         {"until scene Nowhere 0.5", "not reached in"},
         {"screenshot shot.png", "screenshots need the window mode"},
         {"keys", "usage: keys KEY..."},
+        {"scene", "usage: scene NAME"},
+        {"scene StarterScene", "no scene named 'StarterScene'"},
     };
     for (const Case& c : cases) {
         const Json answer = game->Command(c.command);

@@ -12,6 +12,7 @@
 #include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/LevelLookup.h"
 #include "protocol/LevelDTO.h"
+#include "tests/game/backend/BackendTestSupport.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbDisplay.h"
@@ -55,14 +56,15 @@ protected:
         ASSERT_TRUE(opened.value()->Save());
     }
 
-    void Start() {
+    void Start(std::vector<std::string> env = {}) {
         std::string error;
+        env.push_back("DISPLAY=" + display_->name());
+        env.push_back("SDL_AUDIODRIVER=dummy");
         game = GameProcess::Start(
             std::string(ORBIT_BINARY_DIR) + "/game/orbit-rush",
             {"--automation", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
              dir.str()},
-            {"DISPLAY=" + display_->name(), "SDL_AUDIODRIVER=dummy"}, (dir.path() / "stderr.txt").string(),
-            error);
+            env, (dir.path() / "stderr.txt").string(), error);
         ASSERT_TRUE(game) << error;
         const Json hello = game->Greeting();
         ASSERT_TRUE(hello.value("ok", false)) << hello.dump() << "\n" << game->StderrText();
@@ -133,7 +135,6 @@ protected:
     testing_support::TempDir dir{"orbit-window"};
     std::unique_ptr<GameProcess> game;
 
-private:
     const std::string& Window() {
         if (window_.empty()) {
             std::string out;
@@ -149,6 +150,7 @@ private:
         EXPECT_EQ(testing_support::RunOnDisplay(*display_, args), 0) << "xdotool " << args[1];
     }
 
+private:
     static inline std::unique_ptr<testing_support::XvfbDisplay> display_;
     static inline std::string displayError_;
     std::string window_;
@@ -331,4 +333,158 @@ TEST_F(WindowGame, TheSoundThrottlesHoldWith99BallsAtFourTimesSpeedAndMuteSilenc
     EXPECT_GT(silent["playing"].get<int>(), 0);
     EXPECT_FALSE(Ok("mute")["muted"].get<bool>());
     Ok("quit");
+}
+
+TEST_F(WindowGame, ADesignersPathWithTheRealPointerAndKeyboardThroughATestPlayAndTheCheck) {
+    if (testing_support::FindProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no real pointer events";
+    Seed({{12, Level(12, {})}});
+    Start();
+    Ok("until scene MenuScene");
+    Ok("scene LevelDesigner");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 1");
+    Ok("type UsernameInputField designer");
+    Ok("type LevelInputField 12");
+    XClick("OpenLevelButton");
+    Ok("seconds 0.2");
+    EXPECT_EQ(Object("LevelName")["text"], "Level 12");
+
+    // The centre of the tile of a column and row on this 9:16 screen, from the top-left.
+    auto tileX = [](int column) { return 270.f + column * 0.715f * 83.14f; };
+    auto tileY = [](int row) { return 480.f - (0.135f + row * 0.715f + 0.15f) * 83.14f; };
+    auto tapTile = [&](int column, int row) {
+        XMove(tileX(column), tileY(row));
+        Ok("frames 1");
+        XDown();
+        Ok("frames 2");
+        XUp();
+        Ok("frames 2");
+    };
+    auto stored = [&] {
+        const Json keys = Ok("keys Level-12")["keys"];
+        auto level = engine::json::FromJson<LevelDTO>(keys["Level-12"].get<std::string>());
+        EXPECT_TRUE(level.ok());
+        return level.ok() ? *level : LevelDTO{};
+    };
+    XClick("PaletteEntry1");
+    tapTile(0, 1);
+    tapTile(1, 1);
+    XClick("PaletteEntry12");  // a vertical laser
+    tapTile(-1, 2);
+    XClick("EditModeButton");
+    tapTile(0, 1);
+    tapTile(1, 1);
+    Ok("type NumberField 25");
+    XClick("EditOkButton");
+    XClick("EditorSaveButton");
+    LevelDTO saved = stored();
+    ASSERT_EQ(saved.blocks.size(), 3u);
+    EXPECT_EQ(saved.blocks[0].health, 25);
+    EXPECT_EQ(saved.blocks[1].health, 25);
+    EXPECT_EQ(saved.blocks[2].type, static_cast<int>(BlockType::VerticalLaser));
+
+    // Ctrl+Z takes the hit points back, Ctrl+Shift+Z brings them again.
+    X({"windowfocus", "--sync", Window()});
+    X({"key", "ctrl+z"});
+    Ok("frames 2");
+    XClick("EditorSaveButton");
+    EXPECT_EQ(stored().blocks[0].health, 1);
+    X({"key", "ctrl+shift+z"});
+    Ok("frames 2");
+    XClick("EditorSaveButton");
+    EXPECT_EQ(stored().blocks[0].health, 25);
+
+    // A test play, and its pause button back to the same level.
+    XClick("EditorPlayButton");
+    Ok("until scene GameplayScene 10");
+    Ok("seconds 1");
+    XClick("PauseButton");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 0.5");
+    EXPECT_EQ(Object("LevelName")["text"], "Level 12");
+    EXPECT_FALSE(Visible("MenuPanel"));
+
+    // The check: two soft bricks are won; a brick of a million points is not.
+    XClick("CheckButton");
+    for (int i = 0; i < 600 && Object("CheckResultText")["text"].get<std::string>().rfind("Checking", 0) == 0;
+         ++i)
+        Ok("frames 5");
+    EXPECT_EQ(Object("CheckResultText")["text"].get<std::string>().rfind("won in ", 0), 0u);
+    XClick("CreateModeButton");
+    XClick("PaletteEntry0");
+    tapTile(1, 1);
+    tapTile(-1, 2);
+    XClick("EditModeButton");
+    tapTile(0, 1);
+    Ok("type NumberField 1000000");
+    XClick("EditOkButton");
+    XClick("CheckButton");
+    for (int i = 0; i < 600 && Object("CheckResultText")["text"].get<std::string>().rfind("Checking", 0) == 0;
+         ++i)
+        Ok("frames 5");
+    EXPECT_EQ(Object("CheckResultText")["text"].get<std::string>().rfind("not won in ", 0), 0u)
+        << Object("CheckResultText").dump();
+}
+
+TEST_F(WindowGame, ADesignerUploadsEveryLevelAndDownloadsThemIntoAFreshDataDirectory) {
+    if (testing_support::FindProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no real pointer events";
+    backend_tests::BackendServer server;
+    ASSERT_TRUE(server.running()) << server.error() << " (build the orbit-rush-server target)";
+    const std::vector<std::string> env = {
+        "ORBIT_CLIENT_SERVERURL=" + server.BaseUrl(),
+        std::string("ORBIT_CLIENT_ADMINKEY=") + backend_tests::BackendServer::kAdminKey};
+    const LevelDTO three = Level(3, {{0, 2, 0, 3}}), twelve = Level(12, {{1, 4, 0, 12}, {-2, 1, 7, 0}});
+    Seed({{3, three}, {12, twelve}});
+    Start(env);
+    Ok("until scene MenuScene");
+    Ok("scene LevelDesigner");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 1");
+    Ok("type UsernameInputField windowdesigner");
+    XClick("UploadAllButton");
+    for (int i = 0; i < 300 && !Visible("UploadSuccessImage") && !Visible("UploadFailImage"); ++i)
+        Ok("frames 2");
+    ASSERT_TRUE(Visible("UploadSuccessImage")) << game->StderrText();
+
+    // The backend gives back exactly the stored records.
+    SaveEditorLevelRequestDTO fetch;
+    fetch.key = backend_tests::BackendServer::kAdminKey;
+    fetch.username = "windowdesigner";
+    testing_support::ReceivedRequest request;
+    request.method = "POST";
+    request.target = "/adminPanel/getEditorLevels";
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = engine::json::ToJson(fetch);
+    auto reply = engine::json::FromJson<GetEditorLevelResponseDTO>(
+        backend_tests::ForwardTo(server.BaseUrl(), request).body);
+    ASSERT_TRUE(reply.ok());
+    std::map<int, std::string> onServer;
+    for (const auto& entry : reply->levelArray) onServer[entry.level] = entry.GetLevelJson().value_or("");
+    const std::map<int, std::string> expected = {{3, engine::json::ToJson(three)},
+                                                 {12, engine::json::ToJson(twelve)}};
+    EXPECT_EQ(onServer, expected);
+    Ok("quit");
+    game->Wait();
+    game.reset();
+
+    // A fresh device: nothing stored until the download is confirmed.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::remove_all(entry);
+    Start(env);
+    Ok("until scene MenuScene");
+    Ok("scene LevelDesigner");
+    Ok("until scene LevelDesigner 10");
+    Ok("seconds 1");
+    Ok("type UsernameInputField windowdesigner");
+    XClick("DownloadAllButton");
+    for (int i = 0; i < 300 && !Visible("DownloadConfirmPanel"); ++i) Ok("frames 2");
+    ASSERT_TRUE(Visible("DownloadConfirmPanel"));
+    EXPECT_EQ(Object("DownloadConfirmText")["text"], "Store 2 levels? 0 stored levels will be replaced.");
+    XClick("DownloadConfirmYes");
+    EXPECT_TRUE(Visible("DownloadSuccessImage"));
+    const Json keys = Ok("keys Level-3 Level-12")["keys"];
+    EXPECT_EQ(keys["Level-3"], engine::json::ToJson(three));
+    EXPECT_EQ(keys["Level-12"], engine::json::ToJson(twelve));
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
+#include "game/editor/LevelDesignerSceneController.h"
 #include "game/gameplay/BallController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"
@@ -300,6 +301,7 @@ TEST_F(FlowFixture, InAnEditorTestAWinOrALossRestartsTheLevelAndPauseGoesBackToT
     game.engine().FindObjectOfType<GameplayUI>()->OnPauseButtonClicked();
     game.app().Frame();
     EXPECT_EQ(game.engine().activeScene(), "LevelDesigner");
-    EXPECT_EQ(GamePlaySceneController::EditorLevel, 21);
+    EXPECT_EQ(LevelDesignerSceneController::EditorLevel, 21) << "the designer reopens the level under test";
+    LevelDesignerSceneController::EditorLevel = 0;
     GamePlaySceneController::EditorLevel = 0;
 }
