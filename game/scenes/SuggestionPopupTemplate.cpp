@@ -1,5 +1,6 @@
 // The feedback form: the address field, the suggestion field, a line for why a message cannot
 // go, and the send and close buttons.
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "game/look/Palette.h"
 #include "game/scenes/PopupWidgets.h"
@@ -49,6 +50,8 @@ Popup* BuildSuggestionPopup(engine::Transform* parent) {
     popup->SendButton = ui::MakeTextButton(e, "SuggestionSendButton", t, {460, 140}, {0, -370}, "SEND",
                                            palette::kAccent, [popup] { popup->OnSendButtonClicked(); });
     popup->SendButton->interactable = false;
+    popup->SendGroup = popup->SendButton->gameObject()->AddComponent<engine::CanvasGroup>();
+    popup->SendGroup->alpha = 0.45f;
     ui::MakeTextButton(e, "SuggestionCloseButton", t, {460, 120}, {0, -540}, "CLOSE", palette::kBackground,
                        [popup] { popup->OnCloseButtonClicked(); });
     return popup;

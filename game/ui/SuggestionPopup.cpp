@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "game/backend/NetworkController.h"
@@ -97,7 +98,9 @@ void SuggestionPopup::OnTextUpdated() {
     const bool hasSuggestion = SuggestionInputField && !SuggestionInputField->text().empty();
     const bool validEmail = EmailInputField && IsValidEmail(EmailInputField->text());
     const std::string refusal = hasSuggestion ? CheckContent(Content()) : std::string();
-    if (SendButton) SendButton->interactable = hasSuggestion && validEmail && refusal.empty();
+    const bool sendable = hasSuggestion && validEmail && refusal.empty();
+    if (SendButton) SendButton->interactable = sendable;
+    if (SendGroup) SendGroup->alpha = sendable ? 1.f : 0.45f;
     if (StatusText) StatusText->text = refusal;
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class InputField;
 class Text;
 }  // namespace engine
@@ -31,7 +32,8 @@ public:
     engine::InputField* EmailInputField = nullptr;
     engine::InputField* SuggestionInputField = nullptr;
     engine::Button* SendButton = nullptr;
-    engine::Text* StatusText = nullptr;  // empty, or why the message cannot be sent
+    engine::Text* StatusText = nullptr;        // empty, or why the message cannot be sent
+    engine::CanvasGroup* SendGroup = nullptr;  // dims the send button while it cannot be pressed
 
     // The whole text is an e-mail address: a name of word characters, hyphens and dots, an at
     // sign, a host of dotted labels (or the start of a bracketed IPv4 address) and a two-to-four
