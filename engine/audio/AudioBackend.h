@@ -20,6 +20,8 @@ public:
     virtual void SetMasterVolume(float volume) = 0;
     // Called once a frame with the real time since start-up.
     virtual void Update(double realTime) { (void)realTime; }
+    // Holds every voice where it is, or lets them go on (the window lost or regained focus).
+    virtual void Pause(bool paused) { (void)paused; }
 };
 
 }  // namespace engine

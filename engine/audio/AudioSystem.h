@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -26,11 +27,14 @@ public:
     void ApplyListenerVolume();
 
     void OnInput() override;
+    bool paused() const { return paused_; }
 
 private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     float appliedMaster_ = -1;
+    bool paused_ = false;
+    EventToken focusToken_ = 0;
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override { master_ = volume; }
     void Update(double realTime) override;
+    void Pause(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     const std::vector<Started>& started() const { return started_; }
     int CountStarted(const std::string& clipName) const;
@@ -46,6 +48,7 @@ private:
     double now_ = 0;
     float master_ = 1;
     int next_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -129,3 +129,15 @@ void SdlMixerBackend::Update(double) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void SdlMixerBackend::Pause(bool paused) {
+    // Every channel at once (-1): music and effects alike hold and resume where they were.
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+}  // namespace engine

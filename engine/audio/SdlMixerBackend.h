@@ -27,6 +27,7 @@ public:
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override;
     void Update(double realTime) override;
+    void Pause(bool paused) override;
 
     int channelCount() const { return static_cast<int>(owner_.size()); }
 

@@ -313,9 +313,26 @@ void Engine::RunDestroys() {
     CompactComponents();
 }
 
+void Engine::SetFocus(bool focus) {
+    if (focus == focus_) return;
+    focus_ = focus;
+    Log::Info(focus ? "Focus gained" : "Focus lost");
+    focusChanged.Invoke(focus);
+}
+
 void Engine::Tick(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     if (realDelta > maximumRealDelta) realDelta = maximumRealDelta;
+    if (paused()) {
+        // No turns, timers, routines or tweens move; the clock of real time does.
+        ++time.frameCount;
+        time.unscaledDeltaTime = static_cast<float>(realDelta);
+        time.deltaTime = 0;
+        time.realtimeSinceStartup += realDelta;
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnInput();
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+        return;
+    }
     ++time.frameCount;
     time.unscaledDeltaTime = static_cast<float>(realDelta);
     time.deltaTime = static_cast<float>(realDelta * time.timeScale);

@@ -117,6 +117,17 @@ public:
     void Advance(int frames, double dt = 1.0 / 60.0);
     void AdvanceSeconds(double seconds, double dt = 1.0 / 60.0);
 
+    // Whether the window has the player's focus. The window's back end reports each change;
+    // headless runs and automation count as focused unless told otherwise. While unfocused,
+    // and unless the screen runs in the background, game time stands still: frames only read
+    // input (to hear the focus come back) and draw.
+    bool hasFocus() const { return focus_; }
+    void SetFocus(bool focus);
+    bool paused() const { return !focus_ && !screen.runInBackground; }
+    Event<bool> focusChanged;
+    // False: the window's focus events are not followed (automation, until a command asks).
+    bool followWindowFocus = true;
+
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -153,6 +164,7 @@ private:
     std::string pendingScene_;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool focus_ = true;
     bool componentsDirty_ = false;
     Engine* previous_ = nullptr;
     std::map<std::string, std::shared_ptr<void>> extensions_;

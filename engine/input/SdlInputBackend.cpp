@@ -44,6 +44,12 @@ void SdlInputBackend::Poll(Engine& engine, std::vector<PointerEvent>& pointer, s
             case SDL_QUIT:
                 engine.Quit();
                 break;
+            case SDL_WINDOWEVENT:
+                // The keyboard focus is the player's attention: the game stands still without it.
+                if (!engine.followWindowFocus) break;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -1,7 +1,8 @@
 #pragma once
 // Pointer and text events from SDL: the left mouse button and the first finger of a touch
 // screen drive the one pointer (mouse events that SDL makes up from touches are ignored, so a
-// tap is not seen twice). Closing the window asks the engine to quit. Pumps SDL's event queue,
+// tap is not seen twice). Closing the window asks the engine to quit; the window's focus going
+// and coming back is reported to the engine (Engine::SetFocus). Pumps SDL's event queue,
 // so it is the one place that reads SDL events.
 #include <cstdint>
 

@@ -46,6 +46,8 @@ public:
     bool Save();
 
     bool HasUnsavedChanges() const { return clearPending_ || !dirtyKeys_.empty(); }
+    // How many keys the store holds.
+    std::size_t KeyCount() const { return values_.size(); }
     const std::filesystem::path& path() const { return path_; }
 
 private:

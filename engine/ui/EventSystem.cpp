@@ -7,8 +7,10 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -68,12 +70,49 @@ bool EventSystem::IsPointerOverUI() const {
     return Raycast(input_.pointerPosition()) != nullptr;
 }
 
+Component* EventSystem::ControlAt(GameObject* hit) const {
+    if (!hit) return nullptr;
+    if (Button* b = FindUp<Button>(hit))
+        return b->IsInteractable() && GroupsAllowInteraction(b->gameObject()) ? b : nullptr;
+    if (auto* c = dynamic_cast<Component*>(FindUp<IPointerClickHandler>(hit))) return c;
+    if (auto* c = dynamic_cast<Component*>(FindUp<IDragHandler>(hit))) return c;
+    if (auto* c = dynamic_cast<Component*>(FindUp<IPointerDownHandler>(hit))) return c;
+    return nullptr;
+}
+
+bool EventSystem::IsPointerOverControl() const {
+    if (input_.GetPointer() && pressOnControl_) return true;
+    return ControlAt(Raycast(input_.pointerPosition())) != nullptr;
+}
+
 void EventSystem::SetSelected(Component* component) {
     Component* old = selected_.Get();
     if (old == component) return;
     selected_ = component;
     if (auto* h = dynamic_cast<ISelectHandler*>(old)) h->OnDeselect();
     if (auto* h = dynamic_cast<ISelectHandler*>(component)) h->OnSelect();
+}
+
+bool EventSystem::CanReach(const Button& button) const {
+    const auto* rect = dynamic_cast<const RectTransform*>(button.transform());
+    if (!rect) return false;
+    const Vec2 screen = ScreenSize(engine_);
+    Vec2 lo, hi;
+    if (!ScreenRect(*rect, screen, lo, hi)) return false;
+    // The centre first, then a grid over the button: a corner peeking out from under a panel
+    // is as pressable for a player as the middle.
+    constexpr int kSteps = 4;
+    for (int i = -1; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const bool centre = i < 0;
+            if (centre && j > 0) break;
+            const float fx = centre ? 0.5f : (static_cast<float>(i) + 0.5f) / (kSteps + 1);
+            const float fy = centre ? 0.5f : (static_cast<float>(j) + 0.5f) / (kSteps + 1);
+            const Vec2 p{lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy};
+            if (p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
+            if (FindUp<Button>(Raycast(p)) == &button) return true;
+        }
+    return false;
 }
 
 bool EventSystem::ClickByName(const std::string& objectName) {
@@ -85,7 +124,8 @@ bool EventSystem::ClickByName(const std::string& objectName) {
             if (node.object->name != objectName) return;
             Button* b = node.object->GetComponent<Button>();
             if (!b) return;
-            if (b->IsInteractable() && node.blocksRaycasts && node.interactable)
+            // Only what a real pointer could press: nothing in front of it catches the press.
+            if (b->IsInteractable() && node.blocksRaycasts && node.interactable && CanReach(*b))
                 best = b;  // later canvases and later siblings are in front
             else
                 foundDead = true;
@@ -117,6 +157,7 @@ void EventSystem::PointerDown(Vec2 pixel) {
     dragging_ = false;
     GameObject* hit = Raycast(pixel);
     pressOnUI_ = hit != nullptr;
+    pressOnControl_ = ControlAt(hit) != nullptr;
     pressedButton_ = FindUp<Button>(hit);
     Component* clicker = pressedButton_.Get();
     if (!clicker) clicker = dynamic_cast<Component*>(FindUp<IPointerClickHandler>(hit));
@@ -177,6 +218,7 @@ void EventSystem::PointerUp(Vec2 pixel) {
     dragHandler_.Reset();
     dragging_ = false;
     pressOnUI_ = false;
+    pressOnControl_ = false;
 }
 
 }  // namespace engine

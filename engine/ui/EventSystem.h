@@ -38,10 +38,18 @@ public:
     // not also count as a tap on the game.) Also true while a press that began on UI is held.
     bool IsPointerOverUI() const;
     bool IsPointerOverUI(Vec2 pixel) const { return Raycast(pixel) != nullptr; }
+    // Is the pointer over a control a player can see and press (an interactable button, a text
+    // field, a scroll view), or holding a press that began on one? A panel, a picture or a
+    // fading overlay in front of the game does not count: presses there belong to the game.
+    bool IsPointerOverControl() const;
 
     // Automation: clicks the frontmost active button of that name that a player could press
-    // (interactable, not behind a group that lets the pointer through). False, logged, if none.
+    // (interactable, not behind a group that lets the pointer through, and with some point of it
+    // on screen where nothing in front catches the pointer first). False, logged, if none.
     bool ClickByName(const std::string& objectName);
+    // Could a pointer press this button: is it the first button above the topmost UI object
+    // at some point of its rectangle on screen?
+    bool CanReach(const Button& button) const;
 
     // The focused text field (or other focusable component), if any.
     Component* selected() const { return selected_.Get(); }
@@ -53,6 +61,8 @@ private:
     void PointerDown(Vec2 pixel);
     void PointerHeld(Vec2 pixel);
     void PointerUp(Vec2 pixel);
+    // The pressable control a press on `hit` would reach, or null.
+    Component* ControlAt(GameObject* hit) const;
 
     Engine& engine_;
     Input& input_;
@@ -62,6 +72,7 @@ private:
     Ref<Component> selected_;
     PointerEventData data_;
     bool pressOnUI_ = false;
+    bool pressOnControl_ = false;
     bool dragging_ = false;
 };
 

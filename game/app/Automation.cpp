@@ -190,6 +190,18 @@ Json Automation::Run(const std::string& line) {
             return Fail("usage: sounds [SECONDS]");
         return Sounds(window);
     }
+    if (cmd == "focus") {
+        if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "window"))
+            return Fail("usage: focus on|off|window");
+        engine::Engine& e = _app.engine();
+        if (w[1] == "window")
+            e.followWindowFocus = true;
+        else {
+            e.followWindowFocus = false;
+            e.SetFocus(w[1] == "on");
+        }
+        return Json{{"ok", true}, {"focused", e.hasFocus()}, {"frame", e.time.frameCount}};
+    }
     if (cmd == "mute") {
         if (w.size() != 1) return Fail("usage: mute");
         return ToggleMute();
@@ -309,6 +321,8 @@ Json Automation::State() {
         state["level"] = nullptr;
     state["frame"] = e.time.frameCount;
     state["time"] = e.time.realtimeSinceStartup;
+    state["gameTime"] = e.time.time;
+    state["focused"] = e.hasFocus();
     state["screen"] = {e.screen.width, e.screen.height};
     return state;
 }

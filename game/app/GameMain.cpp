@@ -19,7 +19,9 @@
 #include "game/app/Automation.h"
 #include "game/app/SoundLog.h"
 #include "game/core/ClientSettings.h"
+#include "game/core/PlatformServices.h"
 #include "platform/links/LinkOpener.h"
+#include "platform/notifications/NotificationService.h"
 
 namespace orbit {
 
@@ -196,6 +198,14 @@ int RunGame(int argc, char** argv) {
         std::fprintf(stderr, "orbit-rush: cannot start: %s\n", booted.error().c_str());
         return 1;
     }
+
+    // Automation runs on its own clock and counts as focused until a command says otherwise.
+    if (options.automation) app.engine().followWindowFocus = false;
+    // Reminders leave the game only from a window a player sits at, and only where the desktop
+    // can show them after the game has closed.
+    if (window && !options.automation && platform::SystemdNotificationService::Available())
+        PlatformServices::Current().notifications =
+            std::make_shared<platform::SystemdNotificationService>(app.engine().settings().productName);
 
     int status = 0;
     if (options.automation) {

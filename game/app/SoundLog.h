@@ -22,6 +22,7 @@ public:
     bool IsPlaying(int voice) const override { return inner_->IsPlaying(voice); }
     void SetMasterVolume(float volume) override;
     void Update(double realTime) override;
+    void Pause(bool paused) override { inner_->Pause(paused); }
 
     // Sounds started per clip name in the last `seconds` of real time (all when negative).
     std::map<std::string, int> StartedWithin(double seconds) const;

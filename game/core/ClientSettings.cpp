@@ -61,6 +61,22 @@ std::optional<std::vector<unsigned char>> DecodeHex(const std::string& hex) {
     return bytes;
 }
 
+// A store package identifier goes into a link as it stands: letters, digits, dots and underscores.
+bool IsPackageId(const std::string& id) {
+    for (unsigned char c : id)
+        if (!std::isalnum(c) && c != '.' && c != '_') return false;
+    return true;
+}
+
+// An e-mail address goes after "mailto:": no white space, controls or characters that would
+// add headers or another recipient.
+bool IsPlainAddress(const std::string& address) {
+    if (address.find('@') == std::string::npos) return false;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c >= 0x7F || c == '?' || c == '&' || c == ',' || c == ';' || c == '%') return false;
+    return true;
+}
+
 std::string Validate(ClientSettings& s) {
     std::string error = CheckFixedText("HashPrefix", s.HashPrefix, 10);
     if (error.empty()) error = CheckFixedText("StorageSalt", s.StorageSalt, 9);
@@ -72,6 +88,12 @@ std::string Validate(ClientSettings& s) {
     auto salt = DecodeHex(s.LegacySaltHex);
     if (!salt || salt->size() != 13) return "LegacySaltHex must be 13 bytes written as 26 hexadecimal digits";
     s.legacySalt = std::move(*salt);
+    if (!IsPackageId(s.StorePackageId))
+        return "StorePackageId may hold only letters, digits, dots and underscores";
+    if (!IsPackageId(s.UpdateStorePackageId))
+        return "UpdateStorePackageId may hold only letters, digits, dots and underscores";
+    if (!s.SupportEmail.empty() && !IsPlainAddress(s.SupportEmail))
+        return "SupportEmail must be one plain address (name@host)";
     return {};
 }
 
@@ -168,6 +190,27 @@ const ClientSettings* GetClientSettings() {
 
 const std::string& ClientSettingsError() {
     return Loaded().error;
+}
+
+std::string StorePageLink(const std::string& packageId) {
+    const ClientSettings* s = GetClientSettings();
+    if (!s || s->StorePageUrl.empty() || packageId.empty()) return {};
+    return s->StorePageUrl + packageId;
+}
+
+std::string GameStorePageLink() {
+    const ClientSettings* s = GetClientSettings();
+    return s ? StorePageLink(s->StorePackageId) : std::string();
+}
+
+std::string UpdateStorePageLink() {
+    const ClientSettings* s = GetClientSettings();
+    return s ? StorePageLink(s->UpdateStorePackageId) : std::string();
+}
+
+std::string SupportEmailAddress() {
+    const ClientSettings* s = GetClientSettings();
+    return s ? s->SupportEmail : std::string();
 }
 
 }  // namespace orbit

@@ -15,14 +15,20 @@
 namespace orbit {
 
 struct ClientSettings {
-    std::string HashPrefix;         // 10 ASCII characters in front of every salted hash
-    std::string StorageSalt;        // 9 ASCII characters: the salt of the stored records' hashes
-    std::string LegacyPassphrase;   // 10 ASCII characters: passphrase of the old enciphered values
-    std::string LegacySaltHex;      // 13 bytes as 26 hexadecimal digits: their key-derivation salt
-    std::string ServerUrl;          // the backend's base address, ending with "/"
-    std::string RemoteSettingsUrl;  // empty: remote-settings.json in the data directory
-    std::string FindCountryUrl;     // the IP-geolocation service's JSON address; empty: no lookup
-    std::string AdminKey;           // the key the backend checks on its administrator paths; never logged
+    std::string HashPrefix;            // 10 ASCII characters in front of every salted hash
+    std::string StorageSalt;           // 9 ASCII characters: the salt of the stored records' hashes
+    std::string LegacyPassphrase;      // 10 ASCII characters: passphrase of the old enciphered values
+    std::string LegacySaltHex;         // 13 bytes as 26 hexadecimal digits: their key-derivation salt
+    std::string ServerUrl;             // the backend's base address, ending with "/"
+    std::string RemoteSettingsUrl;     // empty: remote-settings.json in the data directory
+    std::string FindCountryUrl;        // the IP-geolocation service's JSON address; empty: no lookup
+    std::string AdminKey;              // the key the backend checks on its administrator paths; never logged
+    std::string SupportEmail;          // where the settings' support button writes to
+    std::string StorePageUrl;          // the store's page address; a package identifier is appended
+    std::string StorePackageId;        // the game in the store: the menu's and rate-us' rating page
+    std::string UpdateStorePackageId;  // what the forced-update screen opens in the store
+    std::string TermsOfServiceUrl;
+    std::string PrivacyPolicyUrl;
 
     std::vector<unsigned char> legacySalt;  // LegacySaltHex decoded by the loader
 
@@ -36,6 +42,12 @@ struct ClientSettings {
         v("RemoteSettingsUrl", RemoteSettingsUrl);
         v("FindCountryUrl", FindCountryUrl);
         v("AdminKey", AdminKey);
+        v("SupportEmail", SupportEmail);
+        v("StorePageUrl", StorePageUrl);
+        v("StorePackageId", StorePackageId);
+        v("UpdateStorePackageId", UpdateStorePackageId);
+        v("TermsOfServiceUrl", TermsOfServiceUrl);
+        v("PrivacyPolicyUrl", PrivacyPolicyUrl);
     }
 };
 
@@ -51,5 +63,12 @@ engine::json::Parsed<ClientSettings> LoadClientSettings(const std::filesystem::p
 // malformed; the reason is logged once as an error and kept in ClientSettingsError().
 const ClientSettings* GetClientSettings();
 const std::string& ClientSettingsError();
+
+// The links the game opens, from the settings of this process (empty without settings; the link
+// opener refuses an empty link with a logged reason).
+std::string StorePageLink(const std::string& packageId);
+std::string GameStorePageLink();    // the rating page: StorePageUrl + StorePackageId
+std::string UpdateStorePageLink();  // the forced update: StorePageUrl + UpdateStorePackageId
+std::string SupportEmailAddress();
 
 }  // namespace orbit

@@ -31,6 +31,10 @@ void LogSkippedCall(const char* operation) {
     engine::Log::Warning(std::string(operation) + " skipped: not in this build yet");
 }
 
+void LogMissingController(const char* operation) {
+    engine::Log::Warning(std::string(operation) + " skipped: no such controller on the registry");
+}
+
 void ControllerManager::Awake() {
     engine::Engine& e = gameObject()->engine();
     // 1. Process-wide settings.
@@ -59,7 +63,7 @@ void ControllerManager::Awake() {
     if (InitConfiguration)
         InitConfiguration();
     else
-        LogSkippedCall("ConfigController.Init");
+        LogMissingController("ConfigController.Init");
     // 7. Leveled logging off for the whole run.
     TeskLogController::IsLoggingEnabled = false;
 }

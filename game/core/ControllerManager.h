@@ -72,5 +72,8 @@ private:
 
 // Logs that a call reached a subsystem that is not in this build yet.
 void LogSkippedCall(const char* operation);
+// Logs that a call was skipped because the registry carries no such controller (a registry
+// assembled for a test, or one going away at a restart).
+void LogMissingController(const char* operation);
 
 }  // namespace orbit

@@ -29,6 +29,8 @@ std::unique_ptr<PlatformServices> MakeServices(const std::filesystem::path& dir)
     s->mobileAnalytics =
         std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "mobile.jsonl");
     s->identity = std::make_shared<platform::LocalIdentityClient>(dir / "identity" / "app-events.jsonl");
+    s->notifications =
+        std::make_shared<platform::SandboxNotificationService>(dir / "notifications" / "schedule.json");
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/analytics/AnalyticsSink.h"
 #include "platform/credentials/CredentialStore.h"
 #include "platform/identity/IdentityClient.h"
+#include "platform/notifications/NotificationService.h"
 #include "platform/remote_settings/RemoteSettings.h"
 
 namespace orbit {
@@ -21,6 +22,8 @@ struct PlatformServices {
     std::shared_ptr<platform::AnalyticsSink> engineAnalytics;
     std::shared_ptr<platform::AnalyticsSink> mobileAnalytics;
     std::shared_ptr<platform::IdentityClient> identity;
+    // The sandbox unless the program puts the desktop's in (a window a player sits at).
+    std::shared_ptr<platform::NotificationService> notifications;
 
     // The services of the device whose key-value store is open (engine::DeviceStore).
     static PlatformServices& Current();

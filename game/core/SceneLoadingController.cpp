@@ -31,6 +31,8 @@ void SceneLoadingController::OpenScene(const std::string& sceneName) {
     e.tweens().Kill(DarkImage);
     Unsubscribe();
     DarkImage->color = _darkColor;
+    // While it darkens, nothing of the scene being left can be pressed any more.
+    DarkImage->raycastTarget = true;
     DarkImage->gameObject()->SetActive(true);
     engine::TweenFade(DarkImage, 1.f, _fadeInSpeed)->OnComplete([this, sceneName] {
         OnOverlayDark.Invoke();
@@ -44,6 +46,9 @@ void SceneLoadingController::OpenScene(const std::string& sceneName) {
 void SceneLoadingController::OnActiveSceneChanged() {
     Unsubscribe();
     engine::Breadcrumbs::Leave("Scene " + gameObject()->engine().activeScene());
+    // The new scene is live at once: its buttons and its game area take presses while the
+    // overlay clears.
+    DarkImage->raycastTarget = false;
     engine::TweenFade(DarkImage, 0.f, _fadeOutSpeed)->OnComplete([this] {
         DarkImage->gameObject()->SetActive(false);
     });

@@ -20,8 +20,10 @@ void InputController::Update() {
     const float height = static_cast<float>(e.screen.height);
     const float yFromBottom = input.pointerPosition().y;
     if (input.GetPointerDown() && !_gameAreaTouchBegin) {
-        // A press on a HUD button is the button's, not an aim.
-        if (IsTouchInGameArea(yFromBottom, height) && !e.Extension<engine::EventSystem>().IsPointerOverUI()) {
+        // A press on a HUD button is the button's, not an aim; a press on a picture or on the
+        // scene's fading overlay is the game's.
+        if (IsTouchInGameArea(yFromBottom, height) &&
+            !e.Extension<engine::EventSystem>().IsPointerOverControl()) {
             _gameAreaTouchBegin = true;
             if (PlayerController) PlayerController->TouchBegin();
         }

@@ -12,6 +12,7 @@
 #include "game/profile/UserController.h"
 #include "game/services/AdvertisementController.h"
 #include "game/services/AudioController.h"
+#include "game/services/NotificationController.h"
 #include "game/social/MatchMakingController.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
@@ -45,7 +46,7 @@ void MenuSceneController::Start() {
     TakeControllers();
 
     // Reminder notifications register once per process, from the first menu.
-    if (!_notificationController) LogSkippedCall("NotificationController.RegisterNotification");
+    if (_notificationController) _notificationController->RegisterNotification();
 
     if (_audioController) _audioController->StopMusic();
 

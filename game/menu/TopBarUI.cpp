@@ -1,6 +1,11 @@
 #include "game/menu/TopBarUI.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -12,17 +17,46 @@
 
 namespace orbit {
 
+TopBarUI::NumberGrouping TopBarUI::NumberGrouping::FromLocale(const char* name) {
+    NumberGrouping result;
+    locale_t locale = newlocale(LC_NUMERIC_MASK, name ? name : "", static_cast<locale_t>(nullptr));
+    if (!locale) return result;
+    const char* separator = nl_langinfo_l(THOUSEP, locale);
+    const char* grouping = nl_langinfo_l(GROUPING, locale);
+    if (separator && *separator) {
+        result.separator = separator;
+        result.grouping = grouping ? grouping : "";
+    }
+    freelocale(locale);
+    return result;
+}
+
 std::string TopBarUI::FormatN0(long long value) {
+    // The device's culture: read once, as a phone reads it when the game starts.
+    static const NumberGrouping grouping = NumberGrouping::FromLocale("");
+    return FormatN0(value, grouping);
+}
+
+std::string TopBarUI::FormatN0(long long value, const NumberGrouping& g) {
     const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value)
-                                                 : static_cast<unsigned long long>(value));
+    const std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value)
+                                                       : static_cast<unsigned long long>(value));
+    // Where the separators go, counted from the right.
+    std::vector<bool> breakBefore(digits.size() + 1, false);
+    std::size_t at = digits.size();
+    std::size_t group = 0;
+    int size = 0;
+    while (true) {
+        if (group < g.grouping.size()) size = static_cast<unsigned char>(g.grouping[group++]);
+        if (size <= 0 || size == CHAR_MAX || at <= static_cast<std::size_t>(size)) break;
+        at -= static_cast<std::size_t>(size);
+        breakBefore[at] = true;
+    }
     std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
     if (negative) out.push_back('-');
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && breakBefore[i]) out += g.separator;
+        out.push_back(digits[i]);
     }
     return out;
 }

@@ -51,7 +51,19 @@ public:
     void UpdateGold();
 
     // "N0": whole number with thousands separators (12,345; -1,000).
+    // How the player's locale groups digits: the separator and the group sizes from the right
+    // (the last size repeats; a size of CHAR_MAX or 0 ends the grouping), as LC_NUMERIC says.
+    struct NumberGrouping {
+        std::string separator = ",";
+        std::string grouping = "\3";
+        // The locale of that name ("" = the one the environment chooses through LC_ALL,
+        // LC_NUMERIC and LANG). A locale without a separator (C, POSIX) or one that cannot be
+        // opened groups as the invariant culture does: "," every three digits.
+        static NumberGrouping FromLocale(const char* name);
+    };
+    // "N0": whole number with the grouping separators of the player's locale.
     static std::string FormatN0(long long value);
+    static std::string FormatN0(long long value, const NumberGrouping& grouping);
 
     int goldAmount() const { return _goldAmount; }
     bool goldFrozen() const { return _freezeGold; }

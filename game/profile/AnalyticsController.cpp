@@ -42,7 +42,7 @@ void AnalyticsController::ToFacebook(const std::string& name, const platform::Ev
     if (_facebookController)
         _facebookController->CustomEvent(name, parameters);
     else
-        LogSkippedCall("FacebookController.CustomEvent");
+        LogMissingController("FacebookController.CustomEvent");
 }
 
 void AnalyticsController::ToFacebook(const std::string& name, const platform::EventParameters& parameters,
@@ -50,7 +50,7 @@ void AnalyticsController::ToFacebook(const std::string& name, const platform::Ev
     if (_facebookController)
         _facebookController->CustomEvent(name, parameters, valueToSum);
     else
-        LogSkippedCall("FacebookController.CustomEvent");
+        LogMissingController("FacebookController.CustomEvent");
 }
 
 void AnalyticsController::SendSegment(std::int32_t segmentId) {
@@ -84,13 +84,13 @@ engine::Routine AnalyticsController::LevelEndLater(std::int32_t level, std::int3
         if (_facebookController)
             _facebookController->LogAchievedLevelEvent(level);
         else
-            LogSkippedCall("FacebookController.LogAchievedLevelEvent");
+            LogMissingController("FacebookController.LogAchievedLevelEvent");
         if (_mobileAnalytics) _mobileAnalytics->LogEvent("level_end", parameters);
     }
     if (_networkController)
         _networkController->LevelAnalyticsRequest(level, levelVersion, success);
     else
-        LogSkippedCall("NetworkController.LevelAnalyticsRequest");
+        LogMissingController("NetworkController.LevelAnalyticsRequest");
 }
 
 void AnalyticsController::NicknameEnteredEvent() {

@@ -63,7 +63,7 @@ engine::Routine ConfigController::SendSegmentLater() {
     if (analytics)
         analytics->SendSegment(DeviceUniqueSegment);
     else
-        LogSkippedCall("AnalyticsController.SendSegment");
+        LogMissingController("AnalyticsController.SendSegment");
 }
 
 void ConfigController::Start() {

@@ -70,7 +70,7 @@ void SettingsController::ApplyToAudio() {
     if (registry && registry->AudioController)
         registry->AudioController->MuteAudio(_settings.IsAudioMuted);
     else
-        LogSkippedCall("AudioController.MuteAudio (no sound controller on the registry)");
+        LogMissingController("AudioController.MuteAudio");
 }
 
 }  // namespace orbit

@@ -97,7 +97,7 @@ void SyncController::SyncMatchResult(int myOrder, bool isVideoWatched, const std
 void SyncController::SendMatchCompleteRequest() {
     if (_uploading) return;  // the upload in flight (or its retry) carries every queued result
     if (!_networkController) {
-        LogSkippedCall("NetworkController.MatchCompleteRequest (no backend client)");
+        LogMissingController("NetworkController.MatchCompleteRequest");
         return;
     }
     _uploading = true;
@@ -109,7 +109,7 @@ void SyncController::SendMatchCompleteRequest() {
     if (_analyticsController)
         _analyticsController->SendMatchCompleteRequestStatusEvent(static_cast<std::int32_t>(sent));
     else
-        LogSkippedCall("AnalyticsController.SendMatchCompleteRequestStatusEvent");
+        LogMissingController("AnalyticsController.SendMatchCompleteRequestStatusEvent");
     LogSkippedCall("LeaderboardController.ClearLeaderboard");
 
     engine::Ref<SyncController> self(this);

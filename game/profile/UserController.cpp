@@ -170,7 +170,7 @@ void UserController::SetNickname(const std::string& nickname) {
             _networkController = registry->NetworkController;
     }
     if (!_networkController) {
-        LogSkippedCall("NetworkController.SetNicknameRequest (no backend client)");
+        LogMissingController("NetworkController.SetNicknameRequest");
         StartRoutine(RetrySetNickname(nickname));
         return;
     }

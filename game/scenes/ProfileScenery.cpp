@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "game/look/Palette.h"
+#include "game/scenes/PopupWidgets.h"
 #include "game/scenes/UiBuilders.h"
+#include "game/ui/UpdateBlockerUI.h"
 #include "protocol/ConfigDTO.h"
 
 namespace orbit {
@@ -22,10 +24,13 @@ engine::GameObject* BuildUpdateBlocker(engine::Engine& e, engine::Transform* reg
         ui::MakeCanvas(e, "UpdateBlockerCanvas", 90, palette::kReferenceResolution, registryTransform);
     engine::Image* panel =
         ui::MakeFullScreenImage(e, "UpdateBlocker", canvas->transform(), palette::kBackground);
-    auto* message =
-        ui::MakeText(e, "UpdateBlockerText", panel->transform(), {900, 400},
-                     "A new version of Orbit Rush is out.\nPlease update the game to keep playing.", 52);
+    auto* message = ui::MakeText(
+        e, "UpdateBlockerText", panel->transform(), {900, 400},
+        "A new version of Orbit Rush is out.\nPlease update the game to keep playing.", 52, {0, 120});
     message->bold = true;
+    auto* blocker = panel->gameObject()->AddComponent<UpdateBlockerUI>();
+    ui::MakeTextButton(e, "UpdateBlockerButton", panel->transform(), {560, 170}, {0, -200}, "UPDATE",
+                       palette::kAccent, [blocker] { blocker->OnUpdateButtonClicked(); });
     panel->gameObject()->SetActive(false);
     return panel->gameObject();
 }

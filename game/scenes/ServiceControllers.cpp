@@ -7,6 +7,7 @@
 #include "game/services/AdvertisementController.h"
 #include "game/services/AudioController.h"
 #include "game/services/GameSounds.h"
+#include "game/services/NotificationController.h"
 #include "platform/ads/SandboxAdMediation.h"
 
 namespace orbit {
@@ -52,6 +53,7 @@ void AddServiceControllers(engine::Engine& e, engine::GameObject& registryObject
                            ControllerManager& registry) {
     AddAudio(e, registryObject, registry);
     AddAdvertising(registryObject, registry);
+    registry.NotificationController = registryObject.AddComponent<orbit::NotificationController>();
 }
 
 }  // namespace orbit

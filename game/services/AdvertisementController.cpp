@@ -9,6 +9,7 @@
 #include "game/backend/TimeController.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/tesk/TeskActionExtension.h"
+#include "game/profile/AnalyticsController.h"
 #include "platform/ads/AdMediation.h"
 
 namespace orbit {
@@ -58,7 +59,8 @@ void AdvertisementController::ShowInterstitial() {
     engine::Breadcrumbs::Leave("ShowInterstitial");
     IsFirstInterstitialShown = true;
     if (!AdService || !AdService->IsInterstitialReady()) return;
-    LogSkippedCall("AnalyticsController.SendAdvertisementEvent(show-interstitial)");
+    if (!_analyticsController) TakeControllers();
+    if (_analyticsController) _analyticsController->SendAdvertisementEvent("show-interstitial");
     AdService->ShowInterstitial();
 }
 
@@ -66,7 +68,8 @@ void AdvertisementController::ShowRewardedVideo() {
     WriteLastAdWatch(_loadedRewardedProvider);
     engine::Log::Info("AdvertisementController ShowRewardedVideo");
     if (!AdService || !AdService->IsRewardedVideoReady()) return;
-    LogSkippedCall("AnalyticsController.SendAdvertisementEvent(show-rewarded)");
+    if (!_analyticsController) TakeControllers();
+    if (_analyticsController) _analyticsController->SendAdvertisementEvent("show-rewarded");
     AdService->ShowRewardedVideo();
 }
 

@@ -42,7 +42,7 @@ void MatchMakingController::StartMatch(int) {
     if (registry && registry->SceneLoadingController)
         registry->SceneLoadingController->OpenScene(scenes::kGameplayScene);
     else
-        LogSkippedCall("SceneLoadingController.OpenScene(GameplayScene)");
+        LogMissingController("SceneLoadingController.OpenScene(GameplayScene)");
 }
 
 void MatchMakingController::StartFirstGameplayTutorial() {

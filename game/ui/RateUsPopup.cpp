@@ -3,24 +3,24 @@
 #include "engine/log/Log.h"
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
 #include "game/core/SceneNames.h"
+#include "game/profile/AnalyticsController.h"
+#include "platform/links/LinkOpener.h"
 
 namespace orbit {
 
-namespace {
-constexpr const char* kStorePackageId = "com.orbitrush.game";
-}
-
 std::string RateUsPopup::StorePageUrl() {
-    return std::string("https://play.google.com/store/apps/details?id=") + kStorePackageId;
+    return GameStorePageLink();
 }
 
 void RateUsPopup::OnLikeButtonClicked() {
     PlayClickButtonAudio();
-    LogSkippedCall("AnalyticsController.SendClickEvent(rate_us)");
-    LogSkippedCall(("Application.OpenURL(" + StorePageUrl() + ")").c_str());
+    ControllerManager* registry = ControllerManager::Instance();
+    if (registry && registry->AnalyticsController) registry->AnalyticsController->SendClickEvent("rate_us");
+    platform::Links().OpenUrl(StorePageUrl());
     MarkGameRated();
     OpenGameplay();
 }

@@ -12,7 +12,7 @@ namespace orbit {
 class RateUsPopup : public Popup {
 public:
     static constexpr const char* kIsGameRatedKey = "IsGameRated";
-    // The store page of the game (a build setting).
+    // The store page of the game (StorePageUrl and StorePackageId of the client settings).
     static std::string StorePageUrl();
 
     std::function<void()> _onComplete;  // kept, not invoked

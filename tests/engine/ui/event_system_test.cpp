@@ -188,3 +188,47 @@ TEST_F(EventSystemTest, ClickByNameFindsWhatAPlayerCouldPress) {
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+class ControlsTest : public UiFixture {};
+
+// What keeps a press from the game behind the UI: only a control a player can press, not a
+// picture or an overlay; and automation's click reaches only what such a press could.
+TEST_F(ControlsTest, OnlyPressableControlsCountAndAutomationClicksOnlyWhatAPointerReaches) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    int clicks = 0, hidden = 0;
+    Button* button = MakeButton("Button", canvas->transform(), {200, 200}, {-300, 0}, &clicks);
+    MakeImage("Picture", canvas->transform(), {200, 200}, {300, 0});
+    MakeButton("Hidden", canvas->transform(), {200, 200}, {0, 600}, &hidden);
+    Image* cover = MakeImage("Cover", canvas->transform(), {300, 300}, {0, 600});  // in front of it
+
+    struct Case {
+        Vec2 at;
+        bool overUi, overControl;
+    } cases[] = {
+        {{-300, 0}, true, true}, {{300, 0}, true, false}, {{0, 600}, true, false}, {{0, -600}, false, false}};
+    for (const Case& c : cases) {
+        input.Move(Px(c.at).x, Px(c.at).y);
+        engine.Advance(1);
+        EXPECT_EQ(events.IsPointerOverUI(), c.overUi) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(events.IsPointerOverControl(), c.overControl) << c.at.x << "," << c.at.y;
+    }
+    button->interactable = false;
+    input.Move(Px({-300, 0}).x, Px({-300, 0}).y);
+    engine.Advance(1);
+    EXPECT_FALSE(events.IsPointerOverControl()) << "a dead button is no control";
+    button->interactable = true;
+
+    EXPECT_TRUE(events.ClickByName("Button"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(events.ClickByName("Hidden")) << "the cover catches every press meant for it";
+    EXPECT_EQ(hidden, 0);
+    Rect(cover->gameObject())->sizeDelta = {150, 150};  // now a corner of the button shows
+    EXPECT_TRUE(events.ClickByName("Hidden"));
+    EXPECT_EQ(hidden, 1);
+}
+
+}  // namespace
+}  // namespace ui_test

@@ -125,3 +125,19 @@ TEST_F(AutomationFixture, TheEndOfTheInputEndsTheGameAndKeepsItsStore) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "store.sqlite"));
 }
+
+TEST_F(AutomationFixture, TheFocusCommandStopsAndRestartsGameTime) {
+    Start({"--headless"});
+    Ok("until scene MenuScene");
+    EXPECT_EQ(Ok("state")["focused"], true) << "automation starts focused";
+    EXPECT_EQ(Ok("focus off")["focused"], false);
+    const Json away = Ok("state");
+    Ok("seconds 1");
+    const Json later = Ok("state");
+    EXPECT_EQ(later["gameTime"], away["gameTime"]);
+    EXPECT_GT(later["frame"].get<int>(), away["frame"].get<int>()) << "frames still run";
+    EXPECT_EQ(Ok("focus on")["focused"], true);
+    Ok("seconds 1");
+    EXPECT_NEAR(Ok("state")["gameTime"].get<double>(), away["gameTime"].get<double>() + 1, 0.02);
+    EXPECT_FALSE(game->Command("focus maybe").value("ok", true));
+}

@@ -218,6 +218,32 @@ TEST(TopBar, GoldIsShownWithThousandsSeparators) {
     for (auto [value, text] : cases) EXPECT_EQ(TopBarUI::FormatN0(value), text);
 }
 
+TEST(TopBar, TheGroupingFollowsTheLocalesNumericRules) {
+    using G = TopBarUI::NumberGrouping;
+    struct Case {
+        G grouping;
+        long long value;
+        const char* text;
+    } cases[] = {
+        {G{".", "\3"}, 1234567, "1.234.567"},  // de_DE
+        {G{"\xE2\x80\xAF", "\3"}, 1234567,
+         "1\xE2\x80\xAF"
+         "234\xE2\x80\xAF"
+         "567"},                                      // fr_FR: a narrow space
+        {G{",", "\3\2"}, 123456789, "12,34,56,789"},  // hi_IN: threes, then twos
+        {G{",", "\3\x7F"}, 123456789, "123456,789"},  // one group, then no more
+        {G{",", ""}, 1234567, "1234567"},             // no grouping at all
+        {G{".", "\3"}, -1000, "-1.000"},
+        {G{".", "\3"}, 999, "999"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TopBarUI::FormatN0(c.value, c.grouping), c.text) << c.text;
+    // The C locale has no separator: it groups as the invariant culture does.
+    const G c = G::FromLocale("C");
+    EXPECT_EQ(c.separator, ",");
+    EXPECT_EQ(TopBarUI::FormatN0(1234567, c), "1,234,567");
+    EXPECT_EQ(G::FromLocale("xx_NOWHERE.UTF-8").separator, ",") << "a locale that cannot be opened";
+}
+
 struct CollectCase {
     int amount;
     int countedTo;  // what the coins add up to on the display

@@ -34,6 +34,8 @@ struct Recorded {
         network = InstallFakeNetwork();
         network->journal = journal;  // one journal: the order across every sink shows
         EXPECT_TRUE(game->RunUntilScene("MenuScene"));
+        // The menu's one interstitial of the run (and its advertisement event) comes first.
+        game->Seconds(1.5);
         journal->lines.clear();
     }
 };
