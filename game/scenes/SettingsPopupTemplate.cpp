@@ -1,6 +1,7 @@
 // The settings: sound, support, feedback, privacy, reset, the designer's two tools and close.
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/ControllerManager.h"
+#include "game/editor/LevelDesignerSceneController.h"
 #include "game/look/Palette.h"
 #include "game/scenes/Icons.h"
 #include "game/scenes/PopupWidgets.h"
@@ -15,6 +16,7 @@ Popup* BuildSettingsPopup(engine::Transform* parent) {
     engine::Engine& e = parent->gameObject()->engine();
     engine::GameObject* root = ui::MakePopupPanel(e, popups::kSettingsPopup.name, parent, {900, 1500});
     auto* popup = root->AddComponent<SettingsPopup>();
+    popup->ResetDesignerLevel = [] { LevelDesignerSceneController::EditorLevel = 0; };
     popup->CanvasGroup = root->GetComponent<engine::CanvasGroup>();
     engine::Transform* t = root->transform();
     ui::MakeText(e, "SettingsTitle", t, {800, 140}, "SETTINGS", 84, {0, 620})->bold = true;

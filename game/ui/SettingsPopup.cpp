@@ -94,6 +94,7 @@ void SettingsPopup::OnLevelEditorButtonClicked() {
         engine::Log::Error("SettingsPopup: no scene loader; the level editor cannot open");
         return;
     }
+    if (ResetDesignerLevel) ResetDesignerLevel();
     _sceneLoadingController->OpenScene(scenes::kLevelDesigner);
 }
 

@@ -2,6 +2,7 @@
 // The settings: sound on or off, a mail to support, feedback through the suggestion form, the
 // consent pages, a reset of all progress (every stored key goes and the game ends), and for
 // designers the level editor and the developer page.
+#include <functional>
 #include <string>
 
 #include "game/ui/Popup.h"
@@ -37,6 +38,9 @@ public:
     engine::Text* MuteGlyph = nullptr;  // the drawn icon on MuteImage (the game ships no pictures)
     engine::CanvasGroup* CanvasGroup = nullptr;
     engine::GameObject* LevelEditorButton = nullptr;
+    // Sets the designer scene's level number to 0 so the editor opens on its open-level menu;
+    // wired by the template, since the designer lives in a folder the popups do not include.
+    std::function<void()> ResetDesignerLevel;
 
     void Start() override;
 

@@ -23,6 +23,7 @@
 #include "game/core/ClientSettings.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/PlatformServices.h"
+#include "game/editor/LevelDesignerSceneController.h"
 #include "game/profile/ConfigController.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/StoredKeys.h"
@@ -199,7 +200,9 @@ TEST_F(MenuFixture, TheDesignersButtonsOpenTheEditorSceneAndTheDeveloperPage) {
         Popups()->ShowSettingsPopup();
         game->Seconds(1);
     }
+    orbit::LevelDesignerSceneController::EditorLevel = 7;  // left over from a test play
     ASSERT_TRUE(Click(*game, "SettingsLevelEditorButton"));
+    EXPECT_EQ(orbit::LevelDesignerSceneController::EditorLevel, 0) << "the editor opens on its menu";
     EXPECT_TRUE(game->RunUntilScene("LevelDesigner"));
     EXPECT_FALSE(Popups()->IsPopupActive()) << "the scene change closed the settings";
 }
