@@ -24,6 +24,7 @@
 #include "game/scenes/SplashArt.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/FacebookController.h"
+#include "game/social/LeaderboardController.h"
 #include "game/social/MatchMakingController.h"
 #include "game/social/RankController.h"
 #include "game/ui/PopupController.h"
@@ -77,6 +78,7 @@ void BuildRegistry(engine::Engine& e) {
     registry->TutorialController = go->AddComponent<orbit::TutorialController>();
     registry->SettingsController = go->AddComponent<orbit::SettingsController>();
     registry->RankController = go->AddComponent<orbit::RankController>();
+    registry->LeaderboardController = go->AddComponent<orbit::LeaderboardController>();
     registry->RankController->RankSprites = RankBadgeSprites();
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 
