@@ -23,6 +23,7 @@
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/SplashArt.h"
 #include "game/scenes/UiBuilders.h"
+#include "game/social/CountryFlagController.h"
 #include "game/social/FacebookController.h"
 #include "game/social/LeaderboardController.h"
 #include "game/social/MatchMakingController.h"
@@ -79,6 +80,7 @@ void BuildRegistry(engine::Engine& e) {
     registry->SettingsController = go->AddComponent<orbit::SettingsController>();
     registry->RankController = go->AddComponent<orbit::RankController>();
     registry->LeaderboardController = go->AddComponent<orbit::LeaderboardController>();
+    registry->CountryFlagController = go->AddComponent<orbit::CountryFlagController>();
     registry->RankController->RankSprites = RankBadgeSprites();
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 

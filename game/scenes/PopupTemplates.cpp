@@ -25,6 +25,7 @@ Popup* BuildLevelFailedPopup(engine::Transform* parent);
 Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent);
 Popup* BuildPauseGamePopup(engine::Transform* parent);
 Popup* BuildComingSoonPopup(engine::Transform* parent);
+Popup* BuildLeaderboardPopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
@@ -34,7 +35,7 @@ void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     registry.Add(popups::kNoConnectionPopup, nullptr);
     registry.Add(popups::kSettingsPopup, nullptr);
     registry.Add(popups::kDevPagePopup, nullptr);
-    registry.Add(popups::kLeaderboardPopup, nullptr);
+    registry.Add(popups::kLeaderboardPopup, BuildLeaderboardPopup);
     registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
     registry.Add(popups::kSocialPopup, nullptr);
     registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);

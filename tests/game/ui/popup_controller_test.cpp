@@ -225,7 +225,7 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowNoConnectionPopup", "NoConnectionPopup", [](PC& p, int&) { p.ShowNoConnectionPopup(); }},
         {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }},
         {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }},
-        {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }},
+        {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }, true},
         {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }},
         {"ShowFacebookAlertPopup", "FacebookAlertPopup",
          [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }},
