@@ -26,12 +26,13 @@ Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent);
 Popup* BuildPauseGamePopup(engine::Transform* parent);
 Popup* BuildComingSoonPopup(engine::Transform* parent);
 Popup* BuildLeaderboardPopup(engine::Transform* parent);
+Popup* BuildNicknamePopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
     registry.Add(popups::kRateUsPopup, BuildRateUsPopup, &RateUsPopup::ArrangePopup);
     registry.Add(popups::kSuggestionPopup, nullptr);
-    registry.Add(popups::kNicknamePopup, nullptr, &NicknamePopup::Init);
+    registry.Add(popups::kNicknamePopup, BuildNicknamePopup, &NicknamePopup::Init);
     registry.Add(popups::kNoConnectionPopup, nullptr);
     registry.Add(popups::kSettingsPopup, nullptr);
     registry.Add(popups::kDevPagePopup, nullptr);

@@ -16,6 +16,7 @@
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/gameplay/PauseGamePopup.h"
 #include "game/scenes/RegistryParts.h"
+#include "game/social/NicknamePopup.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
 #include "game/ui/RewardedPopup.h"
@@ -221,7 +222,8 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowRateUsPopup", "RateUsPopup", [](PC& p, int& c) { p.ShowRateUsPopup([&c] { ++c; }); }, true,
          [](Popup& p, const int& c) { CallsBack(p, &RateUsPopup::_onComplete, c); }},
         {"ShowSuggestionPopup", "SuggestionPopup", [](PC& p, int&) { p.ShowSuggestionPopup(); }},
-        {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); }},
+        {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); },
+         true, [](Popup& p, const int& c) { CallsBack(p, &NicknamePopup::_onClose, c); }},
         {"ShowNoConnectionPopup", "NoConnectionPopup", [](PC& p, int&) { p.ShowNoConnectionPopup(); }},
         {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }},
         {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }},
