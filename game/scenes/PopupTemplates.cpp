@@ -27,6 +27,7 @@ Popup* BuildPauseGamePopup(engine::Transform* parent);
 Popup* BuildComingSoonPopup(engine::Transform* parent);
 Popup* BuildLeaderboardPopup(engine::Transform* parent);
 Popup* BuildNicknamePopup(engine::Transform* parent);
+Popup* BuildRankInfoPopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
@@ -37,7 +38,7 @@ void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     registry.Add(popups::kSettingsPopup, nullptr);
     registry.Add(popups::kDevPagePopup, nullptr);
     registry.Add(popups::kLeaderboardPopup, BuildLeaderboardPopup);
-    registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
+    registry.Add(popups::kRankInfoPopup, BuildRankInfoPopup, PopupStyle::Page);
     registry.Add(popups::kSocialPopup, nullptr);
     registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);
     registry.Add(popups::kGDPRPopup, nullptr);

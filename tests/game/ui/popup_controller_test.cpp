@@ -250,7 +250,7 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); },
          true, [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
         // The rank page's way in has always been named for a page, its breadcrumb for the popup.
-        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }},
+        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }, true},
     };
     return cases;
 }
@@ -300,7 +300,8 @@ TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatI
         ASSERT_TRUE(popups->IsPopupActive());
         Popup& popup = *popups->activePopup();
         EXPECT_EQ(popup.gameObject()->name, c.popup);
-        EXPECT_TRUE(popups->DarkImage->gameObject()->activeSelf()) << "over the backdrop";
+        const bool page = popups->registry().Find(c.popup)->style == PopupStyle::Page;
+        EXPECT_EQ(popups->DarkImage->gameObject()->activeSelf(), !page) << "over the backdrop unless a page";
         if (c.passed) c.passed(popup, called);
         popups->CloseActivePopupImmediate(nullptr);
         e.Tick(0.016);
