@@ -104,10 +104,10 @@ Panel* BuildPanel(engine::Transform* parent, const std::string& name, const std:
     panel->Preloader = preloader;
 
     engine::Button* tab =
-        ui::MakeTextButton(e, name + "Tab", root->transform(), {380, 110}, tabPosition, tabLabel,
+        ui::MakeTextButton(e, name + "Tab", root->transform(), {440, 110}, tabPosition, tabLabel,
                            palette::kButtonBlue, [panel] { panel->OnTabClicked(); });
     engine::Image* flag =
-        ui::MakeImage(e, name + "CountryFlag", tab->transform(), {48, 33}, engine::Color::White(), {-130, 0});
+        ui::MakeImage(e, name + "CountryFlag", tab->transform(), {56, 39}, palette::kPanelLight, {-175, 0});
     flag->sprite = CountryFlagController::kUnknownFlag;
     flag->raycastTarget = false;
     panel->CountryFlag = flag;
@@ -120,13 +120,13 @@ Popup* BuildLeaderboardPopup(engine::Transform* parent) {
     engine::Engine& e = parent->gameObject()->engine();
     engine::GameObject* root = ui::MakePopupPanel(e, popups::kLeaderboardPopup.name, parent, {960, 1560});
     auto* popup = root->AddComponent<LeaderboardPopup>();
-    ui::MakeText(e, "LeaderboardTitle", root->transform(), {520, 120}, "LEADERBOARD", 64, {-200, 660})->bold =
+    ui::MakeText(e, "LeaderboardTitle", root->transform(), {500, 120}, "LEADERBOARD", 50, {-230, 660})->bold =
         true;
 
     auto* global =
-        BuildPanel<LeaderboardScrollUI>(root->transform(), "GlobalLeaderboard", "COUNTRY", {230, 660});
+        BuildPanel<LeaderboardScrollUI>(root->transform(), "GlobalLeaderboard", "COUNTRY", {240, 660});
     auto* local =
-        BuildPanel<LocalLeaderboardScrollUI>(root->transform(), "LocalLeaderboard", "GLOBAL", {230, 660});
+        BuildPanel<LocalLeaderboardScrollUI>(root->transform(), "LocalLeaderboard", "GLOBAL", {240, 660});
     global->LocalLeaderboard = local->gameObject();
     local->GlobalLeaderboard = global->gameObject();
     local->gameObject()->SetActive(false);

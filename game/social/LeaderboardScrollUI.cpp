@@ -34,8 +34,11 @@ void LeaderboardScrollUI::Awake() {
 engine::Routine LeaderboardScrollUI::ShowOwnFlag() {
     // The country may still be found while the popup is open.
     while (!_userController || _userController->GetCountryCode() == "unknown") co_await engine::Seconds(1);
-    if (CountryFlag && _countryFlagController)
+    if (CountryFlag && _countryFlagController) {
         CountryFlag->sprite = _countryFlagController->GetCountryFlag(_userController->GetCountryCode());
+        if (_countryFlagController->HasCountry(_userController->GetCountryCode()))
+            CountryFlag->color = engine::Color::White();
+    }
 }
 
 // ---- The board ----
