@@ -3,6 +3,8 @@
 // as text, and a backend stand-in that holds each answer until the test gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@ inline PlayerDTO Row(std::int32_t order, std::string id = {}) {
     r._id = id.empty() ? "p" + std::to_string(order) : std::move(id);
     r.order = order;
     r.nickname = "Name" + std::to_string(order);
-    r.trophy = 10000 - 10 * order;
+    // Held inside 32 bits for the far places the bad-answer cases use.
+    r.trophy =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(10000 - 10LL * order, INT32_MIN, INT32_MAX));
     r.country = "de";
     return r;
 }
