@@ -44,6 +44,8 @@ struct ImageDraw {
     std::string image;
     Vec2 corners[4];
     Color color = Color::White();
+    bool clip = false;  // inside a mask: drawn only within clipMin..clipMax (screen pixels)
+    Vec2 clipMin, clipMax;
 };
 
 struct FrameStats {

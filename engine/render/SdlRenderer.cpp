@@ -498,7 +498,9 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
     for (int i = 0; i < 4; ++i)
         v[i] = {{image.corners[i].x, h - image.corners[i].y}, c, {kUv[i][0], kUv[i][1]}};
     static constexpr int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    if (image.clip) SetClip(true, image.clipMin, image.clipMax);
     SDL_RenderGeometry(renderer_.get(), texture, v, 4, kIdx, 6);  // a missing picture shows as its colour
+    if (image.clip) SetClip(false, {}, {});
     ++currentStats_.drawCalls;
     ++currentStats_.images;
     currentStats_.triangles += 2;

@@ -47,6 +47,19 @@ void PaintImage(DrawList& draw, const Image& image, const UiNode& node) {
                 pic.corners[1] = node.toScreen.Apply({hi.x, lo.y});
                 pic.corners[2] = node.toScreen.Apply(hi);
                 pic.corners[3] = node.toScreen.Apply({lo.x, hi.y});
+                if (node.clipped) {
+                    Vec2 a = pic.corners[0], b = pic.corners[0];
+                    for (const Vec2& p : pic.corners) {
+                        a = {std::min(a.x, p.x), std::min(a.y, p.y)};
+                        b = {std::max(b.x, p.x), std::max(b.y, p.y)};
+                    }
+                    if (a.x > node.clipMax.x || a.y > node.clipMax.y || b.x < node.clipMin.x ||
+                        b.y < node.clipMin.y)
+                        return;  // wholly outside the mask
+                    pic.clip = true;
+                    pic.clipMin = node.clipMin;
+                    pic.clipMax = node.clipMax;
+                }
                 draw.Image(pic);
                 return;
             }

@@ -28,6 +28,9 @@
 #include "game/core/SceneNames.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/UserController.h"
+#include "game/social/LeaderboardController.h"
+#include "game/social/LeaderboardItem.h"
+#include "game/social/LeaderboardScrollUI.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupController.h"
 
@@ -156,6 +159,10 @@ Json Automation::Run(const std::string& line) {
     if (cmd == "object") {
         if (w.size() != 2) return Fail("usage: object NAME");
         return DescribeObject(w[1]);
+    }
+    if (cmd == "list") {
+        if (w.size() != 2) return Fail("usage: list NAME (a leaderboard panel)");
+        return DescribeList(w[1]);
     }
     if (cmd == "keys") {
         if (w.size() < 2) return Fail("usage: keys KEY...");
@@ -365,6 +372,41 @@ Json Automation::DescribeObject(const std::string& name) {
     }
     out["visible"] = visible;
     if (const std::string* text = TextOf(go)) out["text"] = *text;
+    return out;
+}
+
+Json Automation::DescribeList(const std::string& name) {
+    engine::GameObject* go = FindAny(_app.engine(), name);
+    auto* panel = go ? go->GetComponent<LeaderboardScrollUI>() : nullptr;
+    if (!panel) return Json{{"ok", true}, {"name", name}, {"found", false}};
+    const bool global = dynamic_cast<LocalLeaderboardScrollUI*>(panel) == nullptr;
+    Json out{{"ok", true},
+             {"name", name},
+             {"found", true},
+             {"active", go->activeInHierarchy()},
+             {"built", panel->isBuilt()},
+             {"short", panel->isShortList()}};
+    out["rowObjects"] = panel->ContentParent ? panel->ContentParent->childCount() : 0;
+    Json orders = Json::array(), positions = Json::array();
+    for (const LeaderboardItem* row : panel->LeaderboardItemList) {
+        orders.push_back(row->Order);
+        positions.push_back(panel->VisiblePosition(*row));
+    }
+    out["orders"] = orders;
+    out["positions"] = positions;  // 0 at the view's top edge, negative below, 27 a row
+    const LeaderboardItem* mine = panel->myItem();
+    out["myItemOrder"] = mine && mine->IsMe ? Json(mine->Order) : Json(nullptr);
+    out["topPinned"] = panel->TopFakeMe && panel->TopFakeMe->gameObject()->activeSelf();
+    out["bottomPinned"] = panel->BottomFakeMe && panel->BottomFakeMe->gameObject()->activeSelf();
+    ControllerManager* registry = ControllerManager::Instance();
+    if (LeaderboardController* boards = registry ? registry->LeaderboardController : nullptr) {
+        out["available"] = boards->CurrentLeaderboardAvailable();
+        out["count"] = global ? boards->GetGlobalLeaderboardCount() : boards->GetLocalLeaderboardCount();
+        out["min"] = global ? boards->MinReceivedGlobalOrder() : boards->MinReceivedLocalOrder();
+        out["max"] = global ? boards->MaxReceivedGlobalOrder() : boards->MaxReceivedLocalOrder();
+        out["myOrder"] = global ? boards->MyGlobalOrder() : boards->MyLocalOrder();
+        out["windowInFlight"] = boards->IsGettingMoreItem();
+    }
     return out;
 }
 

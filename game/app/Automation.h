@@ -38,6 +38,7 @@ public:
     Json Run(const std::string& line);
     Json State();
     Json DescribeObject(const std::string& name);
+    Json DescribeList(const std::string& name);
 
 private:
     Json Advance(int frames);

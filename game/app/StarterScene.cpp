@@ -23,7 +23,9 @@
 #include "game/scenes/RegistryParts.h"
 #include "game/scenes/SplashArt.h"
 #include "game/scenes/UiBuilders.h"
+#include "game/social/CountryFlagController.h"
 #include "game/social/FacebookController.h"
+#include "game/social/LeaderboardController.h"
 #include "game/social/MatchMakingController.h"
 #include "game/social/RankController.h"
 #include "game/ui/PopupController.h"
@@ -77,6 +79,8 @@ void BuildRegistry(engine::Engine& e) {
     registry->TutorialController = go->AddComponent<orbit::TutorialController>();
     registry->SettingsController = go->AddComponent<orbit::SettingsController>();
     registry->RankController = go->AddComponent<orbit::RankController>();
+    registry->LeaderboardController = go->AddComponent<orbit::LeaderboardController>();
+    registry->CountryFlagController = go->AddComponent<orbit::CountryFlagController>();
     registry->RankController->RankSprites = RankBadgeSprites();
     registry->ConfigController->UpdateBlocker = BuildUpdateBlocker(e, go->transform());
 

@@ -11,6 +11,7 @@
 #include "game/profile/RecordStorage.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
+#include "game/social/LeaderboardController.h"
 
 namespace orbit {
 
@@ -110,7 +111,8 @@ void SyncController::SendMatchCompleteRequest() {
         _analyticsController->SendMatchCompleteRequestStatusEvent(static_cast<std::int32_t>(sent));
     else
         LogMissingController("AnalyticsController.SendMatchCompleteRequestStatusEvent");
-    LogSkippedCall("LeaderboardController.ClearLeaderboard");
+    // The upload changes trophies: the boards held so far no longer rank the player right.
+    if (_leaderboardController) _leaderboardController->ClearLeaderboard();
 
     engine::Ref<SyncController> self(this);
     _networkController->MatchCompleteRequest(results, [self, sent](const MatchCompleteResponseDTO& answer) {

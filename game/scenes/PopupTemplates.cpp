@@ -31,17 +31,20 @@ Popup* BuildGDPRPopup(engine::Transform* parent);
 Popup* BuildSuggestionPopup(engine::Transform* parent);
 Popup* BuildNoConnectionPopup(engine::Transform* parent);
 Popup* BuildNoGoldWarningPopup(engine::Transform* parent);
+Popup* BuildLeaderboardPopup(engine::Transform* parent);
+Popup* BuildNicknamePopup(engine::Transform* parent);
+Popup* BuildRankInfoPopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
     registry.Add(popups::kRateUsPopup, BuildRateUsPopup, &RateUsPopup::ArrangePopup);
     registry.Add(popups::kSuggestionPopup, BuildSuggestionPopup);
-    registry.Add(popups::kNicknamePopup, nullptr, &NicknamePopup::Init);
+    registry.Add(popups::kNicknamePopup, BuildNicknamePopup, &NicknamePopup::Init);
     registry.Add(popups::kNoConnectionPopup, BuildNoConnectionPopup);
     registry.Add(popups::kSettingsPopup, BuildSettingsPopup);
     registry.Add(popups::kDevPagePopup, BuildDevPagePopup);
-    registry.Add(popups::kLeaderboardPopup, nullptr);
-    registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
+    registry.Add(popups::kLeaderboardPopup, BuildLeaderboardPopup);
+    registry.Add(popups::kRankInfoPopup, BuildRankInfoPopup, PopupStyle::Page);
     registry.Add(popups::kSocialPopup, nullptr);
     registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);
     registry.Add(popups::kGDPRPopup, BuildGDPRPopup);

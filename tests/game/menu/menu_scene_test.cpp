@@ -20,6 +20,7 @@
 #include "game/profile/UserController.h"
 #include "game/services/AdvertisementController.h"
 #include "game/social/RankButton.h"
+#include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
 #include "platform/ads/SandboxAdMediation.h"
 #include "platform/links/LinkOpener.h"
@@ -198,6 +199,9 @@ TEST(RankButton, AReleaseBeforeThePressAnimationEndsLeavesFullScale) {
     input.Release(at.x, at.y);
     game.engine().Advance(10, 1.0 / 60.0);
     EXPECT_EQ(rank->transform()->localScale, engine::Vec3::One());
+    // That press was a click: the rank info page opened over the button. Close it for the next.
+    ControllerManager::Instance()->PopupController->CloseActivePopupImmediate(nullptr);
+    game.engine().Advance(2, 1.0 / 60.0);
 
     input.Press(at.x, at.y);
     game.Seconds(0.3);

@@ -16,6 +16,7 @@
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/gameplay/PauseGamePopup.h"
 #include "game/scenes/RegistryParts.h"
+#include "game/social/NicknamePopup.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
 #include "game/ui/RewardedPopup.h"
@@ -221,11 +222,12 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowRateUsPopup", "RateUsPopup", [](PC& p, int& c) { p.ShowRateUsPopup([&c] { ++c; }); }, true,
          [](Popup& p, const int& c) { CallsBack(p, &RateUsPopup::_onComplete, c); }},
         {"ShowSuggestionPopup", "SuggestionPopup", [](PC& p, int&) { p.ShowSuggestionPopup(); }, true},
-        {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); }},
+        {"ShowNicknamePopup", "NicknamePopup", [](PC& p, int& c) { p.ShowNicknamePopup([&c] { ++c; }); },
+         true, [](Popup& p, const int& c) { CallsBack(p, &NicknamePopup::_onClose, c); }},
         {"ShowNoConnectionPopup", "NoConnectionPopup", [](PC& p, int&) { p.ShowNoConnectionPopup(); }, true},
         {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }, true},
         {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }, true},
-        {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }},
+        {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }, true},
         {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }},
         {"ShowFacebookAlertPopup", "FacebookAlertPopup",
          [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }},
@@ -249,7 +251,7 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowRewardedPopup", "RewardedPopup", [](PC& p, int& c) { p.ShowRewardedPopup([&c] { ++c; }); },
          true, [](Popup& p, const int& c) { CallsBack(p, &RewardedPopup::_onRewardedWatched, c); }},
         // The rank page's way in has always been named for a page, its breadcrumb for the popup.
-        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }},
+        {"ShowRankInfoPopup", "RankInfoPopup", [](PC& p, int&) { p.ShowRankInfoPage(); }, true},
     };
     return cases;
 }
@@ -299,7 +301,8 @@ TEST_F(GamePopupsFixture, EveryWayInKeepsItsBreadcrumbAndTemplateAndHandsOnWhatI
         ASSERT_TRUE(popups->IsPopupActive());
         Popup& popup = *popups->activePopup();
         EXPECT_EQ(popup.gameObject()->name, c.popup);
-        EXPECT_TRUE(popups->DarkImage->gameObject()->activeSelf()) << "over the backdrop";
+        const bool page = popups->registry().Find(c.popup)->style == PopupStyle::Page;
+        EXPECT_EQ(popups->DarkImage->gameObject()->activeSelf(), !page) << "over the backdrop unless a page";
         if (c.passed) c.passed(popup, called);
         popups->CloseActivePopupImmediate(nullptr);
         e.Tick(0.016);
