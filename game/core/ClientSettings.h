@@ -22,6 +22,8 @@ struct ClientSettings {
     std::string RemoteSettingsUrl;  // empty: remote-settings.json in the data directory
     std::string FindCountryUrl;     // the IP-geolocation service's JSON address; empty: no lookup
     std::string AdminKey;           // the key the backend checks on its administrator paths; never logged
+    std::string IdentityUrl;        // the Graph-compatible identity provider's base address; empty: none
+    std::string IdentityAppId;      // the game's app id at that provider
 
     std::vector<unsigned char> legacySalt;  // LegacySaltHex decoded by the loader
 
@@ -35,6 +37,8 @@ struct ClientSettings {
         v("RemoteSettingsUrl", RemoteSettingsUrl);
         v("FindCountryUrl", FindCountryUrl);
         v("AdminKey", AdminKey);
+        v("IdentityUrl", IdentityUrl);
+        v("IdentityAppId", IdentityAppId);
     }
 };
 
