@@ -24,6 +24,7 @@
 #include "game/scenes/SplashArt.h"
 #include "game/scenes/UiBuilders.h"
 #include "game/social/FacebookController.h"
+#include "game/social/FriendsController.h"
 #include "game/social/MatchMakingController.h"
 #include "game/social/RankController.h"
 #include "game/ui/PopupController.h"
@@ -64,6 +65,7 @@ void BuildRegistry(engine::Engine& e) {
     auto* registry = go->AddComponent<ControllerManager>();
     registry->AnalyticsController = go->AddComponent<orbit::AnalyticsController>();
     registry->FacebookController = go->AddComponent<orbit::FacebookController>();
+    registry->FriendsController = go->AddComponent<orbit::FriendsController>();
     registry->UserController = go->AddComponent<orbit::UserController>();
     registry->MatchMakingController = go->AddComponent<orbit::MatchMakingController>();
     registry->NetworkController = go->AddComponent<orbit::NetworkController>();

@@ -8,6 +8,11 @@
 #include <map>
 #include <string>
 
+#include "game/core/PlatformServices.h"
+#include "game/profile/UserController.h"
+#include "game/social/FacebookController.h"
+#include "game/social/FriendsController.h"
+#include "platform/credentials/CredentialStore.h"
 #include "platform/identity/GraphIdentityClient.h"
 #include "platform/links/LinkOpener.h"
 #include "tests/game/backend/BackendTestSupport.h"
@@ -116,6 +121,117 @@ struct RecordedLinks {
     ~RecordedLinks() { platform::UseLinks(nullptr); }
     std::string Last() const { return links->opened.empty() ? std::string() : links->opened.back(); }
     std::shared_ptr<platform::RecordingLinkOpener> links;
+};
+
+// A backend account tied to a sandbox Facebook account, written into the server's database.
+struct FacebookAccount {
+    std::string userId;
+    std::string fbId;
+    std::string nickname;
+    int trophy = 0;
+};
+
+// The game's server with its identity sandbox over a database that already holds `accounts`
+// (written between a first start, which makes the tables, and the start the test uses).
+class SandboxBackend {
+public:
+    explicit SandboxBackend(const std::vector<FacebookAccount>& accounts = {},
+                            const std::string& extra = {}) {
+        const std::string database = (dir_.path() / "server.sqlite").string();
+        { backend_tests::BackendServer schema(0, SandboxSettings() + extra, database); }
+        sqlite3* db = nullptr;
+        sqlite3_open(database.c_str(), &db);
+        for (const auto& a : accounts) {
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                "INSERT INTO accounts (id, password_hash, nickname, fb_id, trophy, max_trophy, "
+                "created_at) VALUES (?, 'unused', ?, ?, ?, ?, 1)",
+                -1, &insert, nullptr);
+            sqlite3_bind_text(insert, 1, a.userId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, a.nickname.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, a.fbId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 4, a.trophy);
+            sqlite3_bind_int(insert, 5, a.trophy);
+            sqlite3_step(insert);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
+        server = std::make_unique<backend_tests::BackendServer>(0, SandboxSettings() + extra, database);
+    }
+    std::string GraphUrl() const { return server->BaseUrl() + "graph"; }
+
+    testing_support::TempDir dir_{"orbit-sandbox-server"};
+    std::unique_ptr<backend_tests::BackendServer> server;
+};
+
+// The whole game on a device (data directory) whose identity library speaks to the sandbox,
+// booted to the menu with its backend client aimed at the server.
+class SocialGame {
+public:
+    SocialGame(const SandboxBackend& backend, const std::string& dataDir = {}) {
+        if (dataDir.empty()) ownDir_ = std::make_unique<testing_support::TempDir>("orbit-social");
+        dir_ = dataDir.empty() ? ownDir_->str() : dataDir;
+        auto& services = orbit::PlatformServices::ForDataDirectory(dir_);
+        if (!std::dynamic_pointer_cast<platform::GraphIdentityClient>(services.identity)) {
+            services.identity =
+                std::make_shared<platform::GraphIdentityClient>(platform::GraphIdentityClient::Options{
+                    backend.GraphUrl(), kAppId, std::filesystem::path(dir_) / "identity" / "app-events.jsonl",
+                    services.credentials});
+        }
+        Boot(backend);
+    }
+    void Boot(const SandboxBackend& backend) {
+        game_.reset();
+        game_ = std::make_unique<testing_support::HeadlessGame>(dir_);
+        EXPECT_TRUE(game_->RunUntilScene("MenuScene"));
+        network()->ServerUrl = backend.server->BaseUrl();
+        network()->Reachability = std::make_shared<platform::FixedReachability>(true);
+    }
+
+    engine::Engine& engine() { return game_->engine(); }
+    testing_support::HeadlessGame& game() { return *game_; }
+    const std::string& dataDir() const { return dir_; }
+    orbit::ControllerManager* registry() { return orbit::ControllerManager::Instance(); }
+    orbit::NetworkController* network() { return registry()->NetworkController; }
+    orbit::FacebookController* facebook() { return registry()->FacebookController; }
+    orbit::FriendsController* friends() { return registry()->FriendsController; }
+    orbit::UserController* user() { return registry()->UserController; }
+    bool Pump(const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+        return backend_tests::Pump(engine(), done, limit);
+    }
+
+    // The player's browser on the login page the game opened last: chooses `choice` (a sandbox
+    // account's id, or "cancel") and follows the redirect back to the game, while the game runs
+    // frames until `done`.
+    bool CompleteLogin(const std::string& choice, const std::function<bool()>& done) {
+        const std::string location = ChooseOnLoginPage(links.Last(), choice);
+        if (location.empty()) return false;
+        auto browser = FollowToGame(location);
+        const bool finished = Pump(done);
+        browser.wait();
+        return finished;
+    }
+
+    // Connects to Facebook as `fbId`; the sign-in's outcome.
+    std::optional<std::pair<bool, std::optional<protocol::FbConnectResponseDTO>>> SignIn(
+        const std::string& fbId) {
+        std::optional<std::pair<bool, std::optional<protocol::FbConnectResponseDTO>>> outcome;
+        facebook()->SigninToFacebook(
+            [&](bool ok, const std::optional<protocol::FbConnectResponseDTO>& answer) {
+                outcome.emplace(ok, answer);
+            });
+        CompleteLogin(fbId, [&] { return outcome.has_value(); });
+        return outcome;
+    }
+
+    RecordedLinks links;
+
+private:
+    std::unique_ptr<testing_support::TempDir> ownDir_;
+    std::string dir_;
+    std::unique_ptr<testing_support::HeadlessGame> game_;
 };
 
 }  // namespace social_tests
