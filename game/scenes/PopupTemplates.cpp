@@ -25,6 +25,8 @@ Popup* BuildLevelFailedPopup(engine::Transform* parent);
 Popup* BuildNewLevelsComingSoonPopup(engine::Transform* parent);
 Popup* BuildPauseGamePopup(engine::Transform* parent);
 Popup* BuildComingSoonPopup(engine::Transform* parent);
+Popup* BuildSocialPopup(engine::Transform* parent);
+Popup* BuildFacebookAlertPopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
@@ -36,8 +38,8 @@ void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     registry.Add(popups::kDevPagePopup, nullptr);
     registry.Add(popups::kLeaderboardPopup, nullptr);
     registry.Add(popups::kRankInfoPopup, nullptr, PopupStyle::Page);
-    registry.Add(popups::kSocialPopup, nullptr);
-    registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);
+    registry.Add(popups::kSocialPopup, BuildSocialPopup);
+    registry.Add(popups::kFacebookAlertPopup, BuildFacebookAlertPopup, &FacebookAlertPopup::Init);
     registry.Add(popups::kGDPRPopup, nullptr);
     registry.Add(popups::kNoGoldWarningPopup, nullptr);
     registry.Add(popups::kLevelFailedPopup, BuildLevelFailedPopup);

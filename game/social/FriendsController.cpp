@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "game/backend/NetworkController.h"
 #include "game/core/ControllerManager.h"
 #include "game/social/FacebookController.h"
+#include "game/social/ProfilePictures.h"
 
 namespace orbit {
 
@@ -137,9 +140,8 @@ engine::Routine FriendsController::FriendPictureRoutine(std::shared_ptr<Friend> 
         co_await engine::Until([answered] { return answered->has_value(); });
         const platform::GraphResult& result = **answered;
         if (!result.error && result.picture) {
-            auto picture = std::make_shared<ProfilePicture>();
-            picture->image = *result.picture;
-            person->ProfilePicture = std::move(picture);
+            person->ProfilePicture =
+                MakeProfilePicture(gameObject()->engine(), person->FacebookId, *result.picture);
         } else {
             co_await engine::Seconds(1);
         }

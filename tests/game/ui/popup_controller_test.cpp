@@ -16,6 +16,7 @@
 #include "game/gameplay/LevelEndPopup.h"
 #include "game/gameplay/PauseGamePopup.h"
 #include "game/scenes/RegistryParts.h"
+#include "game/ui/FacebookAlertPopup.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
 #include "game/ui/RewardedPopup.h"
@@ -226,9 +227,14 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }},
         {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }},
         {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }},
-        {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }},
+        {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }, true},
         {"ShowFacebookAlertPopup", "FacebookAlertPopup",
-         [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }},
+         [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }, true,
+         [](Popup& p, const int&) {
+             auto& alert = dynamic_cast<FacebookAlertPopup&>(p);
+             EXPECT_EQ(alert.NicknameText->text, "nick");
+             EXPECT_EQ(alert.TrophyText->text, "40");
+         }},
         {"ShowGDPRPopup", "GDPRPopup", [](PC& p, int&) { p.ShowGDPRPopup(); }},
         {"ShowNoGoldWarningPopup", "NoGoldWarningPopup", [](PC& p, int&) { p.ShowNoGoldWarningPopup(); }},
         {"ShowLevelFailedPopup", "LevelFailedPopup", [](PC& p, int&) { p.ShowLevelFailedPopup(); }, true},
