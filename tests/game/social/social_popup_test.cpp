@@ -209,3 +209,43 @@ TEST(SocialPopupRefused, ARefusedConnectionLeavesThePopupUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A friend list that cannot be read is asked for again a second later, not every frame, and the
+// waiting indicator stays up meanwhile.
+TEST(SocialPopupRetry, AFailingFriendListIsAskedForAtMostOnceASecond) {
+    SandboxBackend backend;
+    ASSERT_TRUE(backend.server->running()) << backend.server->error();
+    testing_support::TestHttpServer provider([](const testing_support::ReceivedRequest&) {
+        testing_support::CannedResponse response;
+        response.status = 500;
+        response.body = R"({"error":{"message":"down","code":2}})";
+        return response;
+    });
+    testing_support::TempDir dir("orbit-social");
+    auto credentials = std::make_shared<platform::MemoryCredentialStore>();
+    credentials->Put(platform::GraphIdentityClient::kTokenAccount,
+                     R"({"token":"T","userId":"1000000001","expiresAt":4000000000})");
+    orbit::PlatformServices::ForDataDirectory(dir.str()).identity =
+        std::make_shared<platform::GraphIdentityClient>(platform::GraphIdentityClient::Options{
+            provider.BaseUrl() + "graph", kAppId, dir.path() / "events.jsonl", credentials});
+    SocialGame game(backend, dir.str());
+    game.user()->SetIsFbLoggedIn(true);
+    game.registry()->PopupController->ShowSocialPopup();
+    // Three seconds of game time, each frame waiting briefly for the network.
+    for (int frame = 0; frame < 180; ++frame) {
+        game.engine().Extension<engine::HttpClient>().WaitForActivity(5);
+        game.engine().Tick(1.0 / 60.0);
+    }
+    auto* popup = game.engine().Find("SocialPopup")->GetComponent<orbit::SocialPopup>();
+    EXPECT_TRUE(popup->ConnectedPanel->activeSelf());
+    EXPECT_TRUE(popup->Preloader->activeSelf());
+    std::size_t friendLists = 0;
+    for (const auto& request : provider.Requests())
+        if (request.target.rfind("/graph/me/friends", 0) == 0) ++friendLists;
+    EXPECT_GE(friendLists, 2u) << "it does ask again";
+    EXPECT_LE(friendLists, 4u) << "once a second, not once a frame";
+}
+
+}  // namespace
