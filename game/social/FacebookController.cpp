@@ -9,6 +9,7 @@
 #include "game/core/PlatformServices.h"
 #include "game/profile/UserController.h"
 #include "game/social/FriendsController.h"
+#include "game/social/ProfilePictures.h"
 #include "platform/identity/IdentityClient.h"
 
 namespace orbit {
@@ -121,6 +122,8 @@ void FacebookController::LogoutToFacebook() {
         _userController->ProfilePicture.reset();
     }
     if (_friendsController) _friendsController->ClearFriends();
+    // The pictures' textures are held until now.
+    ForgetProfilePictures(gameObject()->engine());
 }
 
 void FacebookController::GetFacebookFriends(GraphCallback callback) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -122,6 +123,26 @@ TEST_F(SocialPopupTest, TheFriendsBoardPlacesThePlayerAmongTheFriendsAndLoadsOnc
                game_->friends()->FriendsList[1]->ProfilePicture;
     }));
 
+    // Each row shows its picture, round, from a texture of the downloaded file.
+    ASSERT_TRUE(game_->Pump([&] {
+        for (engine::Transform* child : popup->FriendContentArea->children()) {
+            auto* item = child->gameObject()->GetComponent<orbit::FriendListItem>();
+            if (!item->ProfileImage->gameObject()->activeSelf()) return false;
+        }
+        return true;
+    }));
+    auto& sprites = game_->engine().Extension<engine::SpriteLibrary>();
+    for (engine::Transform* child : popup->FriendContentArea->children()) {
+        auto* picture = child->gameObject()->GetComponent<orbit::FriendListItem>()->ProfileImage.Get();
+        EXPECT_EQ(picture->sprite.rfind("ProfilePicture/", 0), 0u) << picture->sprite;
+        EXPECT_TRUE(sprites.Has(picture->sprite));
+        EXPECT_TRUE(sprites.Get(picture->sprite).imageBytes);
+        EXPECT_EQ(picture->cornerRadius * 2,
+                  static_cast<engine::RectTransform*>(picture->transform())->sizeDelta.x)
+            << "drawn round";
+    }
+    const std::string firstSprite = game_->friends()->FriendsList[0]->ProfilePicture->sprite;
+
     // Invite reaches the provider, which answers with the request it made.
     log.Clear();
     ASSERT_TRUE(Click("FacebookInviteButton"));
@@ -136,6 +157,11 @@ TEST_F(SocialPopupTest, TheFriendsBoardPlacesThePlayerAmongTheFriendsAndLoadsOnc
     EXPECT_TRUE(Shown("ConnectedPanel"));
     EXPECT_EQ(Rows(popup).size(), 3u);
     EXPECT_FALSE(log.Contains("Getting facebook friends"));
+
+    // Logout lets the pictures go.
+    game_->facebook()->LogoutToFacebook();
+    EXPECT_FALSE(sprites.Has(firstSprite));
+    EXPECT_FALSE(game_->user()->ProfilePicture);
 }
 
 TEST_F(SocialPopupTest, WithoutFriendsThePlayerIsAlone) {
