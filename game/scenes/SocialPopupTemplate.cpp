@@ -82,7 +82,7 @@ Popup* BuildSocialPopup(engine::Transform* parent) {
     // Connected: the friends leaderboard and the invite.
     engine::GameObject* connected = ui::MakeRect(e, "ConnectedPanel", root->transform(), {860, 1200});
     engine::GameObject* viewport =
-        ui::MakeRect(e, "FriendListViewport", connected->transform(), {kRowWidth, 900}, {0, 100});
+        ui::MakeRect(e, "FriendListViewport", connected->transform(), {kRowWidth, 840}, {0, -20});
     viewport->AddComponent<engine::RectMask2D>();
     engine::GameObject* content = ui::MakeRect(e, "FriendContentArea", viewport->transform(), {kRowWidth, 0});
     auto* contentRect = ui::Rect(content);
