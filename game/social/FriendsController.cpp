@@ -137,7 +137,9 @@ engine::Routine FriendsController::FriendPictureRoutine(std::shared_ptr<Friend> 
                 person->FacebookId, [answered](const platform::GraphResult& result) { *answered = result; });
         else
             *answered = platform::GraphResult{};
-        co_await engine::Until([answered] { return answered->has_value(); });
+        // Polled each frame: GCC 12 destroys a lambda made inside co_await twice (seen under the
+        // address sanitizer), so no predicate is built here.
+        while (!answered->has_value()) co_await engine::NextFrame();
         const platform::GraphResult& result = **answered;
         if (!result.error && result.picture) {
             person->ProfilePicture =

@@ -176,7 +176,9 @@ engine::Routine SocialPopup::OwnPictureRoutine() {
         auto answered = std::make_shared<std::optional<platform::GraphResult>>();
         _facebookController->GetMyProfilePictureUrl(
             [answered](const platform::GraphResult& result) { *answered = result; });
-        co_await engine::Until([answered] { return answered->has_value(); });
+        // Polled each frame: GCC 12 destroys a lambda made inside co_await twice (seen under the
+        // address sanitizer), so no predicate is built here.
+        while (!answered->has_value()) co_await engine::NextFrame();
         const platform::GraphResult& result = **answered;
         if (!result.error && result.picture) {
             _userController->ProfilePicture =
