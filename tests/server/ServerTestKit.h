@@ -167,25 +167,24 @@ inline Reply Send(std::uint16_t port, boost::beast::http::verb method, const std
     http::response_parser<http::string_body> parser;
     parser.body_limit(64 * 1024 * 1024);
     stream.expires_after(std::chrono::seconds(10));
-    stream.async_connect(
-        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port),
-        [&](beast::error_code ec) {
-            if (ec) return;
-            http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                http::async_read(stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
-                    if (ec) return;
-                    auto& response = parser.get();
-                    reply.status = response.result_int();
-                    reply.body = response.body();
-                    if (auto it = response.find("hash"); it != response.end())
-                        reply.hash = std::string(it->value());
-                    if (auto it = response.find(http::field::location); it != response.end())
-                        reply.location = std::string(it->value());
-                    reply.received = true;
-                });
-            });
-        });
+    stream.async_connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port),
+                         [&](beast::error_code ec) {
+                             if (ec) return;
+                             http::async_write(stream, request, [&](beast::error_code ec, std::size_t) {
+                                 if (ec) return;
+                                 http::async_read(
+                                     stream, buffer, parser, [&](beast::error_code ec, std::size_t) {
+                                         if (ec) return;
+                                         auto& response = parser.get();
+                                         reply.status = response.result_int();
+                                         reply.body = response.body();
+                                         if (auto it = response.find("hash"); it != response.end())
+                                             reply.hash = std::string(it->value());
+                                         reply.location = std::string(response[http::field::location]);
+                                         reply.received = true;
+                                     });
+                             });
+                         });
     io.run();
     return reply;
 }
