@@ -238,13 +238,13 @@ HttpResponse IdentitySandbox::LoginPage(std::map<std::string, std::string>& para
             "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Html(params[name]) + "\">";
     std::string content = "<p>Choose a test account to log in to the game with.</p><ul>";
     for (const auto& account : file_.accounts) {
-        content += "<li><form method=\"post\" action=\"confirm\">" + hidden +
+        content += "<li><form method=\"post\" action=\"oauth/confirm\">" + hidden +
                    "<input type=\"hidden\" name=\"user_id\" value=\"" + Html(account.id) +
                    "\"><button type=\"submit\">" + Html(account.name) + " (" + Html(account.id) +
                    ")</button></form></li>";
     }
     content +=
-        "</ul><form method=\"post\" action=\"confirm\">" + hidden +
+        "</ul><form method=\"post\" action=\"oauth/confirm\">" + hidden +
         "<input type=\"hidden\" name=\"cancel\" value=\"1\"><button type=\"submit\">Cancel</button></form>";
     return Page(200, "Identity sandbox login", content);
 }

@@ -104,7 +104,13 @@ inline std::string ChooseOnLoginPage(const std::string& loginUrl, const std::str
          {"client_id", "redirect_uri", "state", "code_challenge", "code_challenge_method", "scope"})
         form += std::string(form.empty() ? "" : "&") + name + "=" + fields[name];
     form += choice == "cancel" ? "&cancel=1" : "&user_id=" + choice;
-    const std::string confirm = loginUrl.substr(0, loginUrl.find('?')) + "/confirm";
+    // Where the page's form posts, resolved against the page's address as a browser does.
+    const auto actionAt = page.body.find("action=\"");
+    if (actionAt == std::string::npos) return {};
+    const std::string action =
+        page.body.substr(actionAt + 8, page.body.find('"', actionAt + 8) - actionAt - 8);
+    const std::string pagePath = loginUrl.substr(0, loginUrl.find('?'));
+    const std::string confirm = pagePath.substr(0, pagePath.rfind('/') + 1) + action;
     const HttpAnswer chosen = Browse(confirm, form, true);
     return chosen.status == 302 ? chosen.location : std::string();
 }
