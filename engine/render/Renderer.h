@@ -41,11 +41,13 @@ struct TextDraw {
 // A picture file by name, stretched over a quad (corners bottom-left, bottom-right, top-right,
 // top-left) and tinted.
 struct ImageDraw {
-    std::string image;
+    std::string image;                         // a picture file's path, or a name for `bytes`
+    std::shared_ptr<const std::string> bytes;  // the encoded picture when it comes from memory
     Vec2 corners[4];
     Color color = Color::White();
     bool clip = false;  // inside a mask: drawn only within clipMin..clipMax (screen pixels)
     Vec2 clipMin, clipMax;
+    bool round = false;  // the ellipse inside the corners instead of the whole quad
 };
 
 struct FrameStats {
@@ -73,6 +75,9 @@ public:
     virtual void DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices) = 0;
     virtual void DrawText(const TextDraw& text) = 0;
     virtual void DrawImage(const ImageDraw& image) = 0;
+    // Frees the textures of pictures whose name starts with `prefix` (pictures from memory that
+    // are no longer used); they load again if drawn again.
+    virtual void ForgetPictures(const std::string& prefix) { (void)prefix; }
     virtual void EndFrame() = 0;
 
     // Writes the last finished frame as a PNG, or says why it cannot.

@@ -479,19 +479,60 @@ void SdlRenderer::FlushTextBatch() {
     currentStats_.submitMilliseconds += Since(start);
 }
 
-SDL_Texture* SdlRenderer::Picture(const std::string& path) {
+SDL_Texture* SdlRenderer::Picture(const ImageDraw& image) {
+    const std::string& path = image.image;
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second.get();
-    SdlHandle<SDL_Texture> t(IMG_LoadTexture(renderer_.get(), path.c_str()));
+    SdlHandle<SDL_Texture> t;
+    if (image.bytes) {
+        // The renderer reads the bytes while it decodes them and frees the reader (the last 1).
+        SDL_RWops* reader = SDL_RWFromConstMem(image.bytes->data(), static_cast<int>(image.bytes->size()));
+        if (reader) t.reset(IMG_LoadTexture_RW(renderer_.get(), reader, 1));
+    } else {
+        t.reset(IMG_LoadTexture(renderer_.get(), path.c_str()));
+    }
     if (!t) Log::Warning("Picture '" + path + "' did not load: " + IMG_GetError());
     return (pictures_[path] = std::move(t)).get();
+}
+
+void SdlRenderer::ForgetPictures(const std::string& prefix) {
+    std::erase_if(pictures_,
+                  [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
 }
 
 void SdlRenderer::DrawImage(const ImageDraw& image) {
     FlushTextBatch();
     const auto start = Clock::now();
-    SDL_Texture* texture = Picture(image.image);
+    SDL_Texture* texture = Picture(image);
     const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    if (image.round) {
+        // A fan over the ellipse inside the quad; a point at (u, v) of the quad takes the texture
+        // at (u, 1 - v), as the corners do below.
+        constexpr int kSegments = 48;
+        const Vec2 origin = image.corners[0];
+        const Vec2 across = image.corners[1] - image.corners[0];
+        const Vec2 up = image.corners[3] - image.corners[0];
+        const SDL_Color c{Byte(image.color.r), Byte(image.color.g), Byte(image.color.b), Byte(image.color.a)};
+        auto at = [&](float u, float w) {
+            const Vec2 p = origin + across * u + up * w;
+            return SDL_Vertex{{p.x, h - p.y}, c, {u, 1 - w}};
+        };
+        std::vector<SDL_Vertex> fan;
+        std::vector<int> indices;
+        fan.push_back(at(0.5f, 0.5f));
+        for (int i = 0; i <= kSegments; ++i) {
+            const float t = 6.28318530718f * static_cast<float>(i) / kSegments;
+            fan.push_back(at(0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
+            if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
+        }
+        SDL_RenderGeometry(renderer_.get(), texture, fan.data(), static_cast<int>(fan.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        ++currentStats_.drawCalls;
+        ++currentStats_.images;
+        currentStats_.triangles += kSegments;
+        currentStats_.submitMilliseconds += Since(start);
+        return;
+    }
     SDL_Vertex v[4];
     static constexpr float kUv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const SDL_Color c{Byte(image.color.r), Byte(image.color.g), Byte(image.color.b), Byte(image.color.a)};

@@ -61,6 +61,7 @@ public:
     void DrawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
     void DrawText(const TextDraw& text) override;
     void DrawImage(const ImageDraw& image) override;
+    void ForgetPictures(const std::string& prefix) override;
     void EndFrame() override;
     Result<void> Screenshot(const std::string& path) override;
 
@@ -82,7 +83,7 @@ private:
     bool EnsureTarget();
     TTF_Font* Font(int pixels, bool bold, bool italic);
     SdlHandle<SDL_Surface> RenderLabel(const TextDraw& text);
-    SDL_Texture* Picture(const std::string& path);
+    SDL_Texture* Picture(const ImageDraw& image);
     // The atlas path; false when the label needs the whole-label path instead.
     bool DrawTextFromAtlas(const TextDraw& text);
     void FlushTextBatch();

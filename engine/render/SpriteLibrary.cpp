@@ -18,11 +18,22 @@ SpriteLibrary::SpriteLibrary(Engine&) {
 }
 
 void SpriteLibrary::Define(const std::string& name, const ShapeSpec& shape) {
-    sprites_[name] = {shape, {}};
+    sprites_[name] = {shape, {}, nullptr};
 }
 
 void SpriteLibrary::DefineImage(const std::string& name, const std::string& path) {
-    sprites_[name] = {{}, path};
+    sprites_[name] = {{}, path, nullptr};
+}
+
+void SpriteLibrary::DefineImageBytes(const std::string& name, std::shared_ptr<const std::string> bytes) {
+    SpriteDefinition definition;
+    definition.imageBytes = std::move(bytes);
+    sprites_[name] = std::move(definition);
+}
+
+void SpriteLibrary::Undefine(const std::string& name) {
+    if (name.empty()) return;  // the plain square stays
+    sprites_.erase(name);
 }
 
 const SpriteDefinition& SpriteLibrary::Get(const std::string& name) {

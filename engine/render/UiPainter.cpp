@@ -39,10 +39,14 @@ void PaintImage(DrawList& draw, const Image& image, const UiNode& node) {
         auto& library = node.object->engine().Extension<SpriteLibrary>();
         if (library.Has(image.sprite)) {
             const SpriteDefinition& def = library.Get(image.sprite);
-            if (!def.imageFile.empty() && image.type != ImageType::Filled) {
+            if ((!def.imageFile.empty() || def.imageBytes) && image.type != ImageType::Filled) {
                 ImageDraw pic;
-                pic.image = def.imageFile;
+                pic.image = def.imageBytes ? "memory:" + image.sprite : def.imageFile;
+                pic.bytes = def.imageBytes;
                 pic.color = color;
+                // A corner radius of half the short side asks for a circle (a round profile picture).
+                pic.round =
+                    image.cornerRadius > 0 && image.cornerRadius * 2 >= std::min(size.x, size.y) - 0.01f;
                 pic.corners[0] = node.toScreen.Apply(lo);
                 pic.corners[1] = node.toScreen.Apply({hi.x, lo.y});
                 pic.corners[2] = node.toScreen.Apply(hi);

@@ -25,6 +25,7 @@
 #include "game/scenes/UiBuilders.h"
 #include "game/social/CountryFlagController.h"
 #include "game/social/FacebookController.h"
+#include "game/social/FriendsController.h"
 #include "game/social/LeaderboardController.h"
 #include "game/social/MatchMakingController.h"
 #include "game/social/RankController.h"
@@ -66,6 +67,7 @@ void BuildRegistry(engine::Engine& e) {
     auto* registry = go->AddComponent<ControllerManager>();
     registry->AnalyticsController = go->AddComponent<orbit::AnalyticsController>();
     registry->FacebookController = go->AddComponent<orbit::FacebookController>();
+    registry->FriendsController = go->AddComponent<orbit::FriendsController>();
     registry->UserController = go->AddComponent<orbit::UserController>();
     registry->MatchMakingController = go->AddComponent<orbit::MatchMakingController>();
     registry->NetworkController = go->AddComponent<orbit::NetworkController>();

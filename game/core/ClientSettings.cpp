@@ -84,6 +84,9 @@ std::string Validate(ClientSettings& s) {
     if (!error.empty()) return error;
     // Endpoint paths are appended to the base address as they stand.
     if (!s.ServerUrl.empty() && s.ServerUrl.back() != '/') return "ServerUrl must end with \"/\"";
+    if (!s.IdentityUrl.empty() && s.IdentityUrl.rfind("https://", 0) != 0 &&
+        s.IdentityUrl.rfind("http://", 0) != 0)
+        return "IdentityUrl must be an http or https address";
     if (s.LegacySaltHex.empty()) return "LegacySaltHex is missing";
     auto salt = DecodeHex(s.LegacySaltHex);
     if (!salt || salt->size() != 13) return "LegacySaltHex must be 13 bytes written as 26 hexadecimal digits";

@@ -29,6 +29,8 @@ struct ClientSettings {
     std::string UpdateStorePackageId;  // what the forced-update screen opens in the store
     std::string TermsOfServiceUrl;
     std::string PrivacyPolicyUrl;
+    std::string IdentityUrl;    // the Graph-compatible identity provider's base address; empty: none
+    std::string IdentityAppId;  // the game's app id at that provider
 
     std::vector<unsigned char> legacySalt;  // LegacySaltHex decoded by the loader
 
@@ -48,6 +50,8 @@ struct ClientSettings {
         v("UpdateStorePackageId", UpdateStorePackageId);
         v("TermsOfServiceUrl", TermsOfServiceUrl);
         v("PrivacyPolicyUrl", PrivacyPolicyUrl);
+        v("IdentityUrl", IdentityUrl);
+        v("IdentityAppId", IdentityAppId);
     }
 };
 

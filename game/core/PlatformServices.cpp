@@ -6,6 +6,7 @@
 #include "engine/storage/DeviceStore.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/core/ClientSettings.h"
+#include "platform/identity/GraphIdentityClient.h"
 
 namespace orbit {
 
@@ -28,7 +29,14 @@ std::unique_ptr<PlatformServices> MakeServices(const std::filesystem::path& dir)
         std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "engine.jsonl");
     s->mobileAnalytics =
         std::make_shared<platform::JsonLinesAnalyticsSink>(dir / "analytics" / "mobile.jsonl");
-    s->identity = std::make_shared<platform::LocalIdentityClient>(dir / "identity" / "app-events.jsonl");
+    // With a provider configured the player can log in; without one only app events are kept.
+    if (settings && !settings->IdentityUrl.empty()) {
+        s->identity = std::make_shared<platform::GraphIdentityClient>(
+            platform::GraphIdentityClient::Options{settings->IdentityUrl, settings->IdentityAppId,
+                                                   dir / "identity" / "app-events.jsonl", s->credentials});
+    } else {
+        s->identity = std::make_shared<platform::LocalIdentityClient>(dir / "identity" / "app-events.jsonl");
+    }
     s->notifications =
         std::make_shared<platform::SandboxNotificationService>(dir / "notifications" / "schedule.json");
     return s;

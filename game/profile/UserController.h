@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/core/ProfilePicture.h"
 #include "game/profile/User.h"
 
 namespace platform {
@@ -69,6 +70,9 @@ public:
     void ResetUserForFacebookLogin(const std::string& userId, const std::string& password);
 
     const User& GetCurrentUser() const { return _currentUser; }
+
+    // The player's own Facebook profile picture, in memory only; none until downloaded.
+    ProfilePictureRef ProfilePicture;
 
 private:
     void LoadCurrentUser();

@@ -34,6 +34,8 @@ Popup* BuildNoGoldWarningPopup(engine::Transform* parent);
 Popup* BuildLeaderboardPopup(engine::Transform* parent);
 Popup* BuildNicknamePopup(engine::Transform* parent);
 Popup* BuildRankInfoPopup(engine::Transform* parent);
+Popup* BuildSocialPopup(engine::Transform* parent);
+Popup* BuildFacebookAlertPopup(engine::Transform* parent);
 
 void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     PopupRegistry& registry = popupController.registry();
@@ -45,8 +47,8 @@ void InstallPopupTemplates(engine::Engine&, PopupController& popupController) {
     registry.Add(popups::kDevPagePopup, BuildDevPagePopup);
     registry.Add(popups::kLeaderboardPopup, BuildLeaderboardPopup);
     registry.Add(popups::kRankInfoPopup, BuildRankInfoPopup, PopupStyle::Page);
-    registry.Add(popups::kSocialPopup, nullptr);
-    registry.Add(popups::kFacebookAlertPopup, nullptr, &FacebookAlertPopup::Init);
+    registry.Add(popups::kSocialPopup, BuildSocialPopup);
+    registry.Add(popups::kFacebookAlertPopup, BuildFacebookAlertPopup, &FacebookAlertPopup::Init);
     registry.Add(popups::kGDPRPopup, BuildGDPRPopup);
     registry.Add(popups::kNoGoldWarningPopup, BuildNoGoldWarningPopup);
     registry.Add(popups::kLevelFailedPopup, BuildLevelFailedPopup);

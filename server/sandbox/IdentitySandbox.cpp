@@ -1,5 +1,6 @@
 #include "server/sandbox/IdentitySandbox.h"
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,11 @@ namespace server {
 namespace {
 
 constexpr std::int64_t kTokenLifetime = 3600;
+// A granted login must be exchanged soon, and only once.
+constexpr std::int64_t kCodeLifetime = 120;
+constexpr const char* kLoginPath = "dialog/oauth";
+constexpr const char* kConfirmPath = "dialog/oauth/confirm";
+constexpr const char* kExchangePath = "oauth/access_token";
 
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -61,6 +67,87 @@ HttpResponse Json(std::string body) {
     return response;
 }
 
+std::string Html(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string QueryEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+HttpResponse Page(unsigned status, std::string_view title, std::string_view content) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/html; charset=utf-8";
+    response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + Html(title) +
+                    "</title></head><body><h1>" + Html(title) + "</h1>" + std::string(content) +
+                    "</body></html>";
+    return response;
+}
+
+HttpResponse Redirect(const std::string& location) {
+    HttpResponse response;
+    response.status = 302;
+    response.contentType = "text/html; charset=utf-8";
+    response.headers.emplace_back("Location", location);
+    response.body =
+        "<!DOCTYPE html><html><body><a href=\"" + Html(location) + "\">Continue</a></body></html>";
+    return response;
+}
+
+// PKCE's S256 method: BASE64URL(SHA-256(verifier)) without padding.
+std::string S256(std::string_view verifier) {
+    const std::string hex = Sha256Hex(verifier);
+    std::string digest;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        digest += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    std::string encoded = Base64UrlEncode(digest);
+    while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
+    return encoded;
+}
+
+// RFC 7636: 43 to 128 characters of [A-Z a-z 0-9 - . _ ~].
+bool IsPkceText(const std::string& text) {
+    if (text.size() < 43 || text.size() > 128) return false;
+    for (unsigned char c : text)
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return false;
+    return true;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ParseQuery(std::string_view query) {
@@ -75,6 +162,23 @@ std::map<std::string, std::string> ParseQuery(std::string_view query) {
             eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1));
     }
     return params;
+}
+
+bool IsLoopbackRedirect(const std::string& uri) {
+    if (uri.size() > 512) return false;
+    for (unsigned char c : uri)
+        if (c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '#') return false;
+    for (const char* host : {"http://127.0.0.1:", "http://[::1]:", "http://localhost:"}) {
+        const std::string prefix = host;
+        if (uri.compare(0, prefix.size(), prefix) != 0) continue;
+        std::size_t i = prefix.size();
+        const std::size_t digits = i;
+        while (i < uri.size() && std::isdigit(static_cast<unsigned char>(uri[i]))) ++i;
+        if (i == digits || i - digits > 5) return false;
+        const int port = std::stoi(uri.substr(digits, i - digits));
+        return port > 0 && port < 65536 && (i == uri.size() || uri[i] == '/');
+    }
+    return false;
 }
 
 IdentitySandbox::IdentitySandbox(SandboxFile file) : file_(std::move(file)) {
@@ -111,6 +215,86 @@ std::size_t IdentitySandbox::AppRequestCount() const {
     return appRequests_.size();
 }
 
+std::vector<std::string> IdentitySandbox::AppRequests() const {
+    std::lock_guard lock(mutex_);
+    return appRequests_;
+}
+
+// The login page: what a browser shows when the game opens it. Every test account is one button;
+// "Cancel" sends the player back to the game with the refusal.
+HttpResponse IdentitySandbox::LoginPage(std::map<std::string, std::string>& params) {
+    if (params["client_id"] != file_.app_id) return Page(400, "Login refused", "<p>Unknown app.</p>");
+    if (!IsLoopbackRedirect(params["redirect_uri"]))
+        return Page(400, "Login refused", "<p>The app must receive the login on a loopback address.</p>");
+    if (params["response_type"] != "code" || params["state"].empty() || params["state"].size() > 256 ||
+        params["code_challenge_method"] != "S256" || !IsPkceText(params["code_challenge"])) {
+        return Page(400, "Login refused",
+                    "<p>A login needs response_type=code, a state and an S256 code challenge.</p>");
+    }
+    std::string hidden;
+    for (const char* name :
+         {"client_id", "redirect_uri", "state", "code_challenge", "code_challenge_method", "scope"})
+        hidden +=
+            "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Html(params[name]) + "\">";
+    std::string content = "<p>Choose a test account to log in to the game with.</p><ul>";
+    for (const auto& account : file_.accounts) {
+        content += "<li><form method=\"post\" action=\"oauth/confirm\">" + hidden +
+                   "<input type=\"hidden\" name=\"user_id\" value=\"" + Html(account.id) +
+                   "\"><button type=\"submit\">" + Html(account.name) + " (" + Html(account.id) +
+                   ")</button></form></li>";
+    }
+    content +=
+        "</ul><form method=\"post\" action=\"oauth/confirm\">" + hidden +
+        "<input type=\"hidden\" name=\"cancel\" value=\"1\"><button type=\"submit\">Cancel</button></form>";
+    return Page(200, "Identity sandbox login", content);
+}
+
+HttpResponse IdentitySandbox::ConfirmLogin(std::map<std::string, std::string>& params, std::int64_t now) {
+    const std::string& redirect = params["redirect_uri"];
+    if (params["client_id"] != file_.app_id || !IsLoopbackRedirect(redirect) || params["state"].empty() ||
+        params["state"].size() > 256 || params["code_challenge_method"] != "S256" ||
+        !IsPkceText(params["code_challenge"])) {
+        return Page(400, "Login refused", "<p>The login form is incomplete.</p>");
+    }
+    const char joiner = redirect.find('?') == std::string::npos ? '?' : '&';
+    const std::string state = "state=" + QueryEncode(params["state"]);
+    if (params["cancel"] == "1") return Redirect(redirect + joiner + "error=access_denied&" + state);
+    if (!accountIndex_.count(params["user_id"]))
+        return Page(400, "Login refused", "<p>Unknown test account.</p>");
+    const std::string code = RandomHex(16);
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(codes_, [now](const auto& entry) { return entry.second.expiresAt <= now; });
+        codes_[code] = {params["user_id"], redirect, params["code_challenge"], now + kCodeLifetime};
+    }
+    return Redirect(redirect + joiner + "code=" + code + "&" + state);
+}
+
+HttpResponse IdentitySandbox::ExchangeCode(std::map<std::string, std::string>& params, std::int64_t now) {
+    if (params["grant_type"] != "authorization_code" || params["client_id"] != file_.app_id)
+        return GraphError(400, 100, "an authorization code grant for this app is required");
+    PendingCode pending;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = codes_.find(params["code"]);
+        if (it == codes_.end()) return GraphError(400, 100, "invalid or used authorization code");
+        pending = it->second;
+        codes_.erase(it);  // one attempt only, right or wrong
+    }
+    if (pending.expiresAt <= now) return GraphError(400, 100, "the authorization code has expired");
+    if (pending.redirectUri != params["redirect_uri"])
+        return GraphError(400, 100, "redirect_uri differs from the login's");
+    if (!IsPkceText(params["code_verifier"]) ||
+        !ConstantTimeEquals(S256(params["code_verifier"]), pending.codeChallenge)) {
+        return GraphError(400, 100, "the code verifier does not match the code challenge");
+    }
+    const std::string token = IssueToken(pending.userId);
+    std::string body = "{\"access_token\":";
+    engine::json::AppendString(body, token);
+    body += ",\"token_type\":\"bearer\",\"expires_in\":" + std::to_string(kTokenLifetime) + "}";
+    return Json(body);
+}
+
 const SandboxAccount* IdentitySandbox::AccountOf(const std::string& token, std::int64_t now) const {
     std::lock_guard lock(mutex_);
     auto it = tokens_.find(token);
@@ -128,6 +312,12 @@ HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::stri
         for (auto& [key, value] : ParseQuery(request.body())) params[key] = value;
     }
     const std::int64_t now = Now();
+
+    if (path == kLoginPath && request.method() == boost::beast::http::verb::get) return LoginPage(params);
+    if (path == kConfirmPath && request.method() == boost::beast::http::verb::post)
+        return ConfirmLogin(params, now);
+    if (path == kExchangePath && request.method() == boost::beast::http::verb::post)
+        return ExchangeCode(params, now);
 
     if (path == "sandbox/token") {
         const std::string& userId = params["user_id"];
@@ -223,7 +413,9 @@ HttpResponse IdentitySandbox::Handle(const HttpRequest& request, const std::stri
         request.method() == boost::beast::http::verb::post) {
         {
             std::lock_guard lock(mutex_);
-            appEvents_.push_back(params["event"].empty() ? params["custom_events"] : params["event"]);
+            const std::string& event = params["event"];
+            appEvents_.push_back(event.empty() || event == "CUSTOM_APP_EVENTS" ? params["custom_events"]
+                                                                               : event);
         }
         return Json("{\"success\":true}");
     }

@@ -142,7 +142,8 @@ private:
 struct Reply {
     unsigned status = 0;
     std::string body;
-    std::string hash;  // the "hash" header, empty when absent
+    std::string hash;      // the "hash" header, empty when absent
+    std::string location;  // the "Location" header, empty when absent
     bool received = false;
 };
 
@@ -179,6 +180,7 @@ inline Reply Send(std::uint16_t port, boost::beast::http::verb method, const std
                                          reply.body = response.body();
                                          if (auto it = response.find("hash"); it != response.end())
                                              reply.hash = std::string(it->value());
+                                         reply.location = std::string(response[http::field::location]);
                                          reply.received = true;
                                      });
                              });

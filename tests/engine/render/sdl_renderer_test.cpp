@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -117,6 +120,44 @@ TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
     auto missing = render->Screenshot((dir.path() / "missing" / "x.png").string());
     EXPECT_FALSE(missing);
     EXPECT_FALSE(missing.error().empty());
+}
+
+// A picture that exists only in memory (a downloaded profile picture) is decoded by SDL2_image
+// and drawn round when its image asks for a circle; forgotten, it no longer draws.
+TEST_F(SdlRendererTest, PicturesFromMemoryDrawRound) {
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(red, nullptr);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    const std::string file = (dir.path() / "red.png").string();
+    ASSERT_EQ(IMG_SavePNG(red, file.c_str()), 0);
+    SDL_FreeSurface(red);
+    std::ifstream in(file, std::ios::binary);
+    auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    engine.Extension<SpriteLibrary>().DefineImageBytes("Face", bytes);
+
+    GameObject* canvasGo = engine.CreateUIObject("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    GameObject* face = engine.CreateUIObject("Face", canvasGo->transform());
+    static_cast<RectTransform*>(face->transform())->sizeDelta = {100, 100};
+    auto* image = face->AddComponent<Image>();
+    image->sprite = "Face";
+    image->cornerRadius = 50;
+    engine.Advance(2);
+    const std::string png = (dir.path() / "face.png").string();
+    ASSERT_TRUE(render->Screenshot(png));
+    EXPECT_GT(ReadPixel(png, 100, 150).r, 200) << "the picture in the middle";
+    EXPECT_EQ(ReadPixel(png, 100, 150).g, 0);
+    EXPECT_LT(ReadPixel(png, 100 - 45, 150 - 45).r, 50) << "a corner of its square is outside the circle";
+    EXPECT_GT(ReadPixel(png, 100 - 45, 150).r, 200) << "the circle reaches the square's sides";
+
+    engine.Extension<SpriteLibrary>().Undefine("Face");
+    render->renderer().ForgetPictures("memory:");
+    image->color = Color::FromBytes(0, 255, 0);
+    engine.Advance(1);
+    ASSERT_TRUE(render->Screenshot(png));
+    EXPECT_LT(ReadPixel(png, 100, 150).r, 50) << "forgotten: a plain circle of the image's colour";
 }
 
 }  // namespace

@@ -107,7 +107,10 @@ public:
     static constexpr const char* kAdminKey = "test-admin-key-for-the-designer-uploads";
 
     // `extraSettings`: more members of the server's settings file as JSON text ("\"a\":1,").
-    explicit BackendServer(int seededPlayers = 0, const std::string& extraSettings = {}) {
+    // `databasePath`: a SQLite file that outlives this server (a restart on the same data).
+    explicit BackendServer(int seededPlayers = 0, const std::string& extraSettings = {},
+                           const std::string& databasePath = {})
+        : databasePath_(databasePath) {
         const std::string config = (dir_.path() / "server.json").string();
         {
             std::ofstream out(config);
@@ -154,7 +157,9 @@ public:
     bool running() const { return child_ != nullptr; }
     const std::string& error() const { return error_; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    std::string DatabasePath() const { return (dir_.path() / "server.sqlite").string(); }
+    std::string DatabasePath() const {
+        return databasePath_.empty() ? (dir_.path() / "server.sqlite").string() : databasePath_;
+    }
     void Stop() {
         if (!child_) return;
         child_->Signal(SIGTERM);
@@ -163,6 +168,7 @@ public:
     }
 
 private:
+    std::string databasePath_;
     testing_support::TempDir dir_{"orbit-server"};
     std::unique_ptr<testing_support::ChildProcess> child_;
     int port_ = 0;

@@ -17,6 +17,7 @@
 #include "game/gameplay/PauseGamePopup.h"
 #include "game/scenes/RegistryParts.h"
 #include "game/social/NicknamePopup.h"
+#include "game/ui/FacebookAlertPopup.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RateUsPopup.h"
 #include "game/ui/RewardedPopup.h"
@@ -228,9 +229,14 @@ const std::vector<ShowCase>& ShowCases() {
         {"ShowSettingsPopup", "SettingsPopup", [](PC& p, int&) { p.ShowSettingsPopup(); }, true},
         {"ShowDevPagePopup", "DevPagePopup", [](PC& p, int&) { p.ShowDevPagePopup(); }, true},
         {"ShowLeaderboardPopup", "LeaderboardPopup", [](PC& p, int&) { p.ShowLeaderboardPopup(); }, true},
-        {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }},
+        {"ShowSocialPopup", "SocialPopup", [](PC& p, int&) { p.ShowSocialPopup(); }, true},
         {"ShowFacebookAlertPopup", "FacebookAlertPopup",
-         [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }},
+         [](PC& p, int&) { p.ShowFacebookAlertPopup("token", "user", "password", "nick", 40); }, true,
+         [](Popup& p, const int&) {
+             auto& alert = dynamic_cast<FacebookAlertPopup&>(p);
+             EXPECT_EQ(alert.NicknameText->text, "nick");
+             EXPECT_EQ(alert.TrophyText->text, "40");
+         }},
         {"ShowGDPRPopup", "GDPRPopup", [](PC& p, int&) { p.ShowGDPRPopup(); }, true},
         {"ShowNoGoldWarningPopup", "NoGoldWarningPopup", [](PC& p, int&) { p.ShowNoGoldWarningPopup(); },
          true},
