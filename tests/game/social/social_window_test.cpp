@@ -54,6 +54,7 @@ TEST(SocialWindow, ConnectSwitchesToTheLinkedAccountAndShowsTheFriendsBoard) {
     ok("until scene MenuScene 20");
     ok("click SocialButton");
     ok("until popup SocialPopup 5");
+    ok("seconds 0.5");  // the popup takes presses once its opening animation is over
     ok("click FacebookConnectButton");
     ok("frames 2");
     const std::string page = loginPage();
@@ -66,10 +67,18 @@ TEST(SocialWindow, ConnectSwitchesToTheLinkedAccountAndShowsTheFriendsBoard) {
     EXPECT_EQ(browser.get().status, 200);
     EXPECT_EQ(ok("object FacebookAlertTrophy").value("text", ""), "250");
     EXPECT_EQ(ok("object FacebookAlertNickname").value("text", ""), "Ada");
+    ok("seconds 0.5");
     ok("click FacebookAlertOkButton");
     ok("until scene StarterScene 10");
     ok("until scene MenuScene 20");
     EXPECT_EQ(ok("object TrophyText").value("text", ""), "250") << "the menu shows the account's trophies";
+
+    // The restart counts as a new session, so the menu first shows its interstitial: sit through
+    // it and close it, as a player must before anything under it can be pressed.
+    ok("until visible AdSandboxPanel 10");
+    ok("seconds 5.5");
+    ok("click AdSandboxCloseButton");
+    ok("seconds 1");
 
     // Still connected after the restart: the friends board, in trophy order, with pictures.
     ok("click SocialButton");
