@@ -1,6 +1,7 @@
 // Accounts: registration, login, country, nickname and the Facebook connection.
 #include <mutex>
 
+#include "protocol/NicknameRule.h"
 #include "server/api/Crypto.h"
 #include "server/api/Routes.h"
 #include "server/api/Validation.h"
@@ -12,8 +13,6 @@ namespace server {
 using namespace protocol;
 
 namespace {
-
-constexpr std::size_t kMaxNicknameCodePoints = 32;
 
 Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const Caller&) {
     const std::string password = RandomPassword();
@@ -71,8 +70,10 @@ Outcome<SetCountryResponseDTO> SetCountry(ApiContext& context, const SetCountryR
 
 Outcome<SetNicknameResponseDTO> SetNickname(ApiContext& context, const SetNicknameRequestDTO& body,
                                             const Caller& caller) {
-    if (!IsValidName(body.nickname, kMaxNicknameCodePoints)) {
-        return Refuse(400, "a nickname has 1 to 32 characters and no control characters");
+    // Exactly what the game's nickname popup lets through: nothing invisible, no control or
+    // direction characters, nothing that renders differently on another board.
+    if (!IsValidNickname(body.nickname)) {
+        return Refuse(400, "a nickname has 3 to 32 letters (A-Z, a-z) or digits");
     }
     // Stored for an identified player. An anonymous one has no account to store it on, so the
     // valid nickname is acknowledged (the game keeps it locally and would otherwise resend it

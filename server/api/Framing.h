@@ -10,7 +10,7 @@
 //                 "__session" cookie) and the "hash" header; the answer is signed for the caller.
 //   SignedAnswer  POST, no body read (registration); the answer is signed for no caller.
 //   Plain         POST, one JSON value, the record; a plain answer. A row with no request record
-//                 (the remote settings) reads no body and takes any method.
+//                 (the remote settings) reads no body and takes GET, HEAD or POST.
 //   Admin         as Plain, then the administrator key in the record; a plain answer.
 // Every refusal is a non-200 status with {"success":false,"error":"..."}.
 #include <concepts>
@@ -117,8 +117,22 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     static_assert(framing != Framing::Admin || std::derived_from<Request, protocol::AdminRequestBaseDTO>,
                   "an administrator request carries the key");
 
+    namespace http = boost::beast::http;
     if constexpr (readsBody || framing != Framing::Plain) {
-        if (request.method() != boost::beast::http::verb::post) return ErrorResponse(405, "use POST");
+        if (request.method() != http::verb::post) {
+            HttpResponse refused = ErrorResponse(405, "use POST");
+            refused.headers.emplace_back("Allow", "POST");
+            return refused;
+        }
+    } else {
+        // A row without a request record (the remote settings) is read as the game reads it,
+        // by GET or POST, and HEAD answers its headers.
+        const auto method = request.method();
+        if (method != http::verb::get && method != http::verb::post && method != http::verb::head) {
+            HttpResponse refused = ErrorResponse(405, "use GET or POST");
+            refused.headers.emplace_back("Allow", "GET, HEAD, POST");
+            return refused;
+        }
     }
     Request record{};
     if constexpr (readsBody) {

@@ -3,6 +3,7 @@
 // member by member from the environment. Secrets live only here, never in code.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/json/Json.h"
 
@@ -61,6 +62,11 @@ struct Settings {
 
     bool access_log = true;
 
+    // A developer's machine: the committed development secrets are allowed, with a warning.
+    // Set only by the command line (--dev), never by a file or the environment, so a settings
+    // file copied to a production machine cannot switch it on.
+    bool development = false;
+
     template <class V>
     void Visit(V& v) {
         v("listen_address", listen_address);
@@ -108,7 +114,12 @@ struct Settings {
 engine::json::Parsed<Settings> LoadSettings(const std::string& path);
 // Applies the environment overrides alone; used after a file has been read.
 bool ApplyEnvironment(Settings& settings, std::string& error);
-// Checks what the server cannot run without (secrets present, limits positive).
+// Checks what the server cannot run without (secrets present, limits positive), and refuses the
+// committed development secrets unless `development` is set.
 bool ValidateSettings(const Settings& settings, std::string& error);
+// The secret settings that still hold the values committed in config/server.json.
+std::vector<std::string> DevelopmentSecretsInUse(const Settings& settings);
+// The warning printed at start in development mode; empty outside it.
+std::string DevelopmentWarning(const Settings& settings);
 
 }  // namespace server

@@ -181,6 +181,13 @@ private:
         const auto& header = parser_->get();
         route_ = shared_->handler.RouteLabel(ToStd(header.target()));
         method_ = std::string(header.method_string());
+        head_ = header.method() == http::verb::head;
+        // HTTP/1.1 names its host exactly once; two can route differently at a proxy in front.
+        const auto hosts = std::distance(header.equal_range(http::field::host).first,
+                                         header.equal_range(http::field::host).second);
+        if (hosts > 1 || (hosts == 0 && header.version() >= 11)) {
+            return Refuse(400, "HTTP/1.1 needs exactly one Host header");
+        }
         const std::size_t limit = shared_->handler.BodyLimit(ToStd(header.target()));
         if (auto length = parser_->content_length(); length && *length > limit) {
             return Refuse(413, "request body too large");
@@ -230,30 +237,46 @@ private:
     }
 
     void Write(HttpResponse response) {
-        auto message = std::make_shared<http::response<http::string_body>>();
+        // A HEAD answer has the headers of the GET answer and no body: a body would be read as
+        // the start of the next answer on a keep-alive connection.
+        if (head_) return Send<http::empty_body>(std::move(response));
+        Send<http::string_body>(std::move(response));
+    }
+
+    template <class Body>
+    void Send(HttpResponse response) {
+        auto message = std::make_shared<http::response<Body>>();
         message->version(11);
         message->result(static_cast<http::status>(response.status));
         message->set(http::field::server, "orbit-rush-server");
         message->set(http::field::content_type, response.contentType);
         for (auto& [name, value] : response.headers) message->set(name, value);
         message->keep_alive(keepAlive_ && !closing_ && !shared_->stopping);
-        message->body() = std::move(response.body);
-        message->prepare_payload();
+        const std::size_t bytes = response.body.size();
+        if constexpr (std::is_same_v<Body, http::string_body>) {
+            message->body() = std::move(response.body);
+            message->prepare_payload();
+        } else {
+            message->content_length(bytes);
+        }
         const unsigned status = response.status;
         beast::get_lowest_layer(stream_).expires_after(
             std::chrono::milliseconds(settings().request_timeout_ms));
-        http::async_write(stream_, *message,
-                          [self = this->shared_from_this(), message, status](
-                              beast::error_code ec, std::size_t) { self->OnWritten(ec, *message, status); });
+        http::async_write(
+            stream_, *message,
+            [self = this->shared_from_this(), message, status, bytes](beast::error_code ec, std::size_t) {
+                self->OnWritten(ec, message->keep_alive(), status, bytes);
+            });
     }
 
-    void OnWritten(beast::error_code ec, const http::response<http::string_body>& message, unsigned status) {
+    void OnWritten(beast::error_code ec, bool keepAlive, unsigned status, std::size_t bytes) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
-        shared_->AccessLog(client_, method_, route_, status, message.body().size(), seconds);
+        shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
         route_.clear();
-        if (ec || !message.keep_alive()) return Close();
+        head_ = false;
+        if (ec || !keepAlive) return Close();
         ReadHeader();
     }
 
@@ -299,6 +322,7 @@ private:
     bool keepAlive_ = true;
     bool busy_ = false;
     bool closing_ = false;
+    bool head_ = false;  // the request in progress is a HEAD
 };
 
 void Accept(HttpServer::Shared* shared) {

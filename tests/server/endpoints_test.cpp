@@ -249,10 +249,10 @@ TEST_P(Endpoints, HostileTextsAreStoredVerbatim) {
         SetNicknameRequestDTO request;
         request.jwt = jwt;
         request.nickname = text;
-        ASSERT_TRUE(
-            Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", request, id), id).success);
-        EXPECT_EQ(server_->store().FindAccount(id)->nickname, text);
-        EXPECT_EQ(server_->app().GetBoards().Info(seq)->nickname, text);
+        // Not a nickname the game's popup would send: refused, and the board keeps the old one.
+        EXPECT_EQ(PostSigned(port(), "setNickname", request, id).status, 400u) << text;
+        EXPECT_EQ(server_->store().FindAccount(id)->nickname, "");
+        EXPECT_EQ(server_->app().GetBoards().Info(seq)->nickname, "");
 
         SaveEditorLevelRequestDTO upload;
         upload.key = kAdminKey;
@@ -281,9 +281,17 @@ TEST_P(Endpoints, NicknamesAndCountriesForAnonymousAndIdentifiedPlayers) {
     anonymous.nickname = "Guest1";
     EXPECT_TRUE(Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", anonymous)).success);
     EXPECT_EQ(server_->store().CountAccounts(), 0) << "nothing to store it on";
-    for (const char* bad : {"", "   ", "tab\there", "\x7f", "0123456789012345678901234567890123"}) {
+    for (const char* bad : {"", "   ", "ab", "tab\there", "\x7f", "012345678901234567890123456789012",
+                            "Zo\xc3\xab", "next\xc2\x85line",
+                            "abc\xe2\x80\xae"
+                            "evil",
+                            "\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8b", "two words", "under_score"}) {
         anonymous.nickname = bad;
         EXPECT_EQ(PostSigned(port(), "setNickname", anonymous).status, 400u) << bad;
+    }
+    for (const char* good : {"abc", "007", "Orbiter", "01234567890123456789012345678901"}) {
+        anonymous.nickname = good;
+        EXPECT_EQ(PostSigned(port(), "setNickname", anonymous).status, 200u) << good;
     }
 
     auto [id, jwt] = Login();

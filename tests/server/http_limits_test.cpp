@@ -166,3 +166,59 @@ TEST(HttpLimits, TlsWhenACertificateIsConfigured) {
 }
 
 }  // namespace
+
+namespace {
+
+// Status lines in the order they came, and what followed the first answer's headers.
+std::vector<std::string> StatusLines(const std::string& replies) {
+    std::vector<std::string> lines;
+    for (std::size_t at = replies.find("HTTP/1.1 "); at != std::string::npos;
+         at = replies.find("HTTP/1.1 ", at + 1)) {
+        lines.push_back(replies.substr(at, 12));
+    }
+    return lines;
+}
+
+TEST(HttpConformance, HeadAnswersCarryNoBodySoTheNextAnswerStaysIntact) {
+    TestServer server(StoreKind::Sqlite);
+    const std::string replies = Exchange(server.port(),
+                                         "HEAD /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
+                                         "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                                         std::chrono::milliseconds(2000));
+    EXPECT_EQ(StatusLines(replies), (std::vector<std::string>{"HTTP/1.1 200", "HTTP/1.1 200"})) << replies;
+    const std::size_t headEnd = replies.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    EXPECT_EQ(replies.compare(headEnd + 4, 9, "HTTP/1.1 "), 0) << "a body after the HEAD answer: " << replies;
+    // The HEAD answer still says how long the GET answer is.
+    EXPECT_NE(replies.substr(0, headEnd).find("Content-Length: "), std::string::npos);
+    EXPECT_EQ(replies.substr(0, headEnd).find("Content-Length: 0\r\n"), std::string::npos);
+}
+
+TEST(HttpConformance, HostHeadersAndMethodsAreChecked) {
+    TestServer server(StoreKind::Sqlite);
+    struct Case {
+        const char* request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"GET /healthz HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /healthz HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /healthz HTTP/1.0\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /healthz HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"DELETE /healthz HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+        {"POST /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"PUT /metrics HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"HEAD /metrics HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"DELETE /remoteSettings HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+        {"PATCH /remoteSettings HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"GET /remoteSettings HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"POST /remoteSettings HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /getLeaderboard HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = Exchange(server.port(), c.request, std::chrono::milliseconds(500));
+        EXPECT_EQ(reply.substr(0, 12), c.status) << c.request;
+    }
+}
+
+}  // namespace
