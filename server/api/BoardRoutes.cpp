@@ -17,7 +17,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr std::size_t kMaxResultsPerUpload = 100;
 constexpr std::size_t kMaxFriendIds = 5000;
 
 Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPageRequestDTO& body,
@@ -87,10 +86,19 @@ Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& conte
 Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body,
                                                 const Caller& caller) {
     if (!caller.seq) return Refuse(401, "match results need a logged-in account");
-    if (body.result.size() > kMaxResultsPerUpload) return Refuse(400, "too many results in one upload");
-    // The signed body itself is the request's identity: the same request sent again (a lost
-    // answer, a replay) is recognised and counted once.
-    const std::string requestKey = Sha256Hex(caller.body);
+    const Settings& settings = context.settings;
+    const auto account = context.store.FindAccount(caller.userId);
+    if (!account) return Refuse(401, "unknown account");
+    MatchLimits limits;
+    limits.maxResults = static_cast<std::size_t>(settings.max_results_per_upload);
+    limits.maxMatchSeconds = settings.max_match_seconds;
+    limits.minMatchSeconds = settings.min_match_seconds;
+    limits.ageSlackSeconds = settings.match_clock_slack_seconds;
+    if (auto why = ImplausibleUpload(limits, body, UnixNow() - account->createdAt))
+        return Refuse(400, "implausible match results: " + *why);
+    // The same matches sent again (a lost answer, the game's retry with a fresh salt and perhaps
+    // a fresh token, a replay) are recognised by their content and counted once.
+    const std::string requestKey = UploadKey(body);
     bool replayed = false;
     std::lock_guard lock(context.AccountLock(*caller.seq));
     const MatchTotals totals = context.store.ApplyMatch(

@@ -144,6 +144,9 @@ bool ValidateSettings(const Settings& s, std::string& error) {
         error = "token_lifetime_seconds must be positive";
     else if (s.max_window_rows <= 0 || s.main_page_rows < 0 || s.around_rows < 0)
         error = "row counts are invalid";
+    else if (s.max_results_per_upload < 1 || s.max_match_seconds < 1 || s.min_match_seconds < 0 ||
+             s.match_clock_slack_seconds < 0)
+        error = "match limits are invalid";
     else if (s.tls_cert_file.empty() != s.tls_key_file.empty())
         error = "TLS needs both a certificate and a key";
     if (!error.empty() || s.development) return error.empty();

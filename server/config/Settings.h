@@ -55,6 +55,12 @@ struct Settings {
     std::int32_t archive_rows = 100;         // rows kept of a finished weekly period
     std::int32_t period_offset_seconds = 0;  // weekly roll-over, seconds after Monday 00:00 UTC
 
+    // What one match-result upload may claim (see ImplausibleUpload in server/api/MatchRules.h)
+    std::int32_t max_results_per_upload = 100;
+    std::int32_t max_match_seconds = 1800;
+    std::int32_t min_match_seconds = 30;
+    std::int32_t match_clock_slack_seconds = 60;
+
     // Remote settings served to the game
     std::int32_t remote_ab_test_value = 1;
     std::int32_t remote_timeout = 15;
@@ -102,6 +108,10 @@ struct Settings {
         v("max_window_rows", max_window_rows);
         v("archive_rows", archive_rows);
         v("period_offset_seconds", period_offset_seconds);
+        v("max_results_per_upload", max_results_per_upload);
+        v("max_match_seconds", max_match_seconds);
+        v("min_match_seconds", min_match_seconds);
+        v("match_clock_slack_seconds", match_clock_slack_seconds);
         v("remote_ab_test_value", remote_ab_test_value);
         v("remote_timeout", remote_timeout);
         v("remote_connection_timeout", remote_connection_timeout);
