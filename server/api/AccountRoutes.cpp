@@ -14,7 +14,8 @@ using namespace protocol;
 
 namespace {
 
-Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const Caller&) {
+Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const Caller& caller) {
+    if (!context.registrations.Allow(caller.address)) return Refuse(429, "too many new accounts from here");
     const std::string password = RandomPassword();
     Account account;
     account.id = RandomId();
@@ -127,11 +128,11 @@ Outcome<FbConnectResponseDTO> FbConnect(ApiContext& context, const FbConnectRequ
 }  // namespace
 
 void AddAccountRoutes(Routes& routes) {
-    routes.Handle<endpoints::kRegister>(Work::Blocking, Register);
-    routes.Handle<endpoints::kLogin>(Work::Blocking, Login);
+    routes.Handle<endpoints::kRegister>(Work::Hashing, Register);
+    routes.Handle<endpoints::kLogin>(Work::Hashing, Login);
     routes.Handle<endpoints::kSetCountry>(Work::Blocking, SetCountry);
     routes.Handle<endpoints::kSetNickname>(Work::Blocking, SetNickname);
-    routes.Handle<endpoints::kFbConnect>(Work::Blocking, FbConnect);
+    routes.Handle<endpoints::kFbConnect>(Work::Hashing, FbConnect);
 }
 
 }  // namespace server

@@ -17,8 +17,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr std::size_t kMaxFriendIds = 5000;
-
 Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPageRequestDTO& body,
                                             const Caller& caller) {
     const Settings& settings = context.settings;
@@ -119,8 +117,13 @@ Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const Match
 }
 
 Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body,
-                                          const Caller&) {
-    if (body.friendFbIds.size() > kMaxFriendIds) return Refuse(400, "too many friend ids");
+                                          const Caller& caller) {
+    if (body.friendFbIds.size() > static_cast<std::size_t>(context.settings.max_friend_ids))
+        return Refuse(400, "at most " + std::to_string(context.settings.max_friend_ids) + " friend ids");
+    // Each id is a look-up: the limit counts ids, not requests.
+    if (!context.friendIds.Allow(caller.address,
+                                 std::max<double>(1, static_cast<double>(body.friendFbIds.size()))))
+        return Refuse(429, "too many friend look-ups from here");
     std::vector<std::string> ids;
     for (const auto& id : body.friendFbIds) {
         if (IsValidFacebookId(id)) ids.push_back(id);

@@ -36,6 +36,7 @@ struct Caller {
     std::optional<std::int64_t> seq;
     std::string_view body;  // the request body as received (for a signed row: as signed)
     std::string session;    // the "__session" cookie, empty without one
+    std::string address;    // the client's network address, for the limits per address
 };
 
 // A refusal: the status and the text of {"success":false,"error":...}.
@@ -100,7 +101,8 @@ concept HasSalt = requires(T t) {
 
 // Reads, checks and answers one request of table row `Row` with `handler`.
 template <const auto& Row>
-HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<Row> handler) {
+HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::string& client,
+                    HandlerFor<Row> handler) {
     using Endpoint = std::remove_cvref_t<decltype(Row)>;
     using Request = typename Endpoint::Request;
     using Answer = typename Endpoint::Answer;
@@ -146,6 +148,7 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     Caller caller;
     caller.body = request.body();
     caller.session = CookieValue(request, "__session");
+    caller.address = client;
     if constexpr (framing == Framing::Signed) {
         std::string_view token;
         if constexpr (detail::HasJwt<Request>)

@@ -138,6 +138,8 @@ bool ValidateSettings(const Settings& s, std::string& error) {
         error = "timeouts must be positive";
     else if (s.max_connections <= 0)
         error = "max_connections must be positive";
+    else if (s.password_threads < 1 || s.max_queued_password_hashes < 1 || s.max_friend_ids < 1)
+        error = "password_threads, max_queued_password_hashes and max_friend_ids must be positive";
     else if (s.password_iterations < 1)
         error = "password_iterations must be positive";
     else if (s.token_lifetime_seconds <= 0)

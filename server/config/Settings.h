@@ -28,6 +28,17 @@ struct Settings {
     double rate_limit_per_second = 50;  // per client address; 0 turns the limit off
     double rate_limit_burst = 100;
     std::int32_t shutdown_grace_ms = 5'000;
+    // What costs the server most, per client address (a rate of 0 turns that limit off)
+    std::int32_t password_threads = 2;              // PBKDF2 runs here, never on the workers
+    std::int32_t max_queued_password_hashes = 256;  // more waiting: 503
+    double register_per_minute = 10;
+    double register_burst = 20;
+    std::int32_t max_friend_ids = 5000;  // in one getFriends request
+    double friend_ids_per_second = 500;
+    double friend_ids_burst = 10'000;
+    double support_tickets_per_minute = 2;
+    double support_tickets_burst = 5;
+    double support_bytes_per_day = 64 * 1024;  // stored ticket text, also the largest burst
 
     // Storage
     std::string database_url = "sqlite:orbit-rush-server.db";
@@ -90,6 +101,16 @@ struct Settings {
         v("rate_limit_per_second", rate_limit_per_second);
         v("rate_limit_burst", rate_limit_burst);
         v("shutdown_grace_ms", shutdown_grace_ms);
+        v("password_threads", password_threads);
+        v("max_queued_password_hashes", max_queued_password_hashes);
+        v("register_per_minute", register_per_minute);
+        v("register_burst", register_burst);
+        v("max_friend_ids", max_friend_ids);
+        v("friend_ids_per_second", friend_ids_per_second);
+        v("friend_ids_burst", friend_ids_burst);
+        v("support_tickets_per_minute", support_tickets_per_minute);
+        v("support_tickets_burst", support_tickets_burst);
+        v("support_bytes_per_day", support_bytes_per_day);
         v("database_url", database_url);
         v("postgres_pool_size", postgres_pool_size);
         v("hash_prefix", hash_prefix);
