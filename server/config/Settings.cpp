@@ -138,6 +138,10 @@ bool ValidateSettings(const Settings& s, std::string& error) {
         error = "timeouts must be positive";
     else if (s.max_connections <= 0)
         error = "max_connections must be positive";
+    else if (s.operator_connections < 0 || s.operator_connections >= s.max_connections)
+        error = "operator_connections must be at least 0 and below max_connections";
+    else if (s.max_connections_per_address <= 0)
+        error = "max_connections_per_address must be positive";
     else if (s.password_threads < 1 || s.max_queued_password_hashes < 1 || s.max_friend_ids < 1)
         error = "password_threads, max_queued_password_hashes and max_friend_ids must be positive";
     else if (s.password_iterations < 1)

@@ -25,6 +25,10 @@ struct Settings {
     std::int32_t request_timeout_ms = 10'000;
     std::int32_t idle_timeout_ms = 30'000;
     std::int32_t max_connections = 10'000;
+    std::int32_t max_connections_per_address = 256;  // one address cannot hold every slot
+    // Of max_connections, kept for /healthz and /metrics when the rest are taken (at most a few
+    // per address, closed after one answer or two seconds of silence).
+    std::int32_t operator_connections = 32;
     double rate_limit_per_second = 50;  // per client address; 0 turns the limit off
     double rate_limit_burst = 100;
     std::int32_t shutdown_grace_ms = 5'000;
@@ -98,6 +102,8 @@ struct Settings {
         v("request_timeout_ms", request_timeout_ms);
         v("idle_timeout_ms", idle_timeout_ms);
         v("max_connections", max_connections);
+        v("max_connections_per_address", max_connections_per_address);
+        v("operator_connections", operator_connections);
         v("rate_limit_per_second", rate_limit_per_second);
         v("rate_limit_burst", rate_limit_burst);
         v("shutdown_grace_ms", shutdown_grace_ms);

@@ -72,7 +72,10 @@ TEST(HttpLimits, IdleKeepAliveConnectionsAreClosed) {
 }
 
 TEST(HttpLimits, ConnectionsOverTheCapAreClosedAtOnce) {
-    TestServer server(StoreKind::Sqlite, [](server::Settings& s) { s.max_connections = 2; });
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) {
+        s.max_connections = 2;
+        s.operator_connections = 0;
+    });
     asio::io_context io;
     std::vector<tcp::socket> held;
     for (int i = 0; i < 2; ++i) {
@@ -216,9 +219,81 @@ TEST(HttpConformance, HostHeadersAndMethodsAreChecked) {
         {"GET /getLeaderboard HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
     };
     for (const auto& c : cases) {
-        const std::string reply = Exchange(server.port(), c.request, std::chrono::milliseconds(500));
+        // Closed after the answer, so that the exchange ends with it.
+        std::string request = c.request;
+        request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+        const std::string reply = Exchange(server.port(), request, std::chrono::milliseconds(2000));
         EXPECT_EQ(reply.substr(0, 12), c.status) << c.request;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Idle connections from `source` (any 127.x.y.z is this machine), held open until dropped.
+std::vector<tcp::socket> Hold(asio::io_context& io, std::uint16_t port, const std::string& source,
+                              int count) {
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < count; ++i) {
+        held.emplace_back(io);
+        held.back().open(tcp::v4());
+        held.back().bind(tcp::endpoint(asio::ip::make_address(source), 0));
+        held.back().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    }
+    return held;
+}
+
+// The first status line of one request sent from `source`.
+std::string StatusFrom(std::uint16_t port, const std::string& source, const std::string& request) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(asio::ip::make_address(source), 0));
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    asio::write(socket, asio::buffer(request));
+    std::string received;
+    char buffer[4096];
+    boost::system::error_code ec;
+    while (received.find("\r\n") == std::string::npos) {
+        const std::size_t n = socket.read_some(asio::buffer(buffer), ec);
+        if (ec) break;
+        received.append(buffer, n);
+    }
+    return received.substr(0, std::min<std::size_t>(12, received.size()));
+}
+
+TEST(HttpLimits, IdleSocketsFromOneAddressLeaveRoomForOthersAndForHealthChecks) {
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) {
+        s.max_connections = 110;
+        s.operator_connections = 10;
+        s.max_connections_per_address = 60;
+    });
+    const std::string health = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string window =
+        "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}";
+    asio::io_context io;
+    // One address tries to take every slot: it gets its share and a few probe slots.
+    auto flood = Hold(io, server.port(), "127.0.0.1", 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", window), "HTTP/1.1 401")
+        << "served: only the signature is missing";
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", health), "HTTP/1.1 200");
+
+    // A second address takes the remaining ordinary slots: health checks still get through.
+    auto more = Hold(io, server.port(), "127.0.0.3", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", health), "HTTP/1.1 200");
+    const std::string metrics = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", metrics), "HTTP/1.1 200");
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", window), "HTTP/1.1 503")
+        << "a probe slot serves probes only";
+
+    // Once the flood lets go, everyone is served again.
+    flood.clear();
+    more.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.1", window), "HTTP/1.1 401");
 }
 
 }  // namespace
