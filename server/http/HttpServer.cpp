@@ -28,6 +28,7 @@
 
 #include "server/http/ErrorBody.h"
 #include "server/http/RateLimiter.h"
+#include "server/http/RequestHead.h"
 
 namespace server {
 
@@ -229,12 +230,7 @@ private:
         route_ = shared_->handler.RouteLabel(ToStd(header.target()));
         method_ = std::string(header.method_string());
         head_ = header.method() == http::verb::head;
-        // HTTP/1.1 names its host exactly once; two can route differently at a proxy in front.
-        const auto hosts = std::distance(header.equal_range(http::field::host).first,
-                                         header.equal_range(http::field::host).second);
-        if (hosts > 1 || (hosts == 0 && header.version() >= 11)) {
-            return Refuse(400, "HTTP/1.1 needs exactly one Host header");
-        }
+        if (const auto refused = CheckRequestHead(header)) return Refuse(refused->status, refused->message);
         // A connection in an operator's slot is there for a probe: one answer, then it goes.
         if (slot_ == Slot::Operator) {
             keepAlive_ = false;

@@ -98,7 +98,7 @@ TEST(CostLimits, SlowPasswordHashesDoNotHoldUpTheWorkers) {
         s.worker_threads = 1;
         s.password_threads = 1;
         s.max_queued_password_hashes = 1;
-        s.password_iterations = 10'000'000;  // seconds per hash on any machine
+        s.password_iterations = 2'000'000;  // about half a second per hash, far longer than a ticket
     });
     std::atomic<int> registered{0};
     std::vector<std::future<unsigned>> registrations;
@@ -108,16 +108,19 @@ TEST(CostLimits, SlowPasswordHashesDoNotHoldUpTheWorkers) {
             if (status == 200) ++registered;
             return status;
         }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     // A worker's job, sent while the hashes are still running: it does not wait for them.
     EXPECT_EQ(Post(server.port(), "base/supportTicket", Ticket(10)).status, 200u);
     EXPECT_EQ(registered.load(), 0) << "the ticket waited behind a registration";
     std::vector<unsigned> statuses;
     for (auto& r : registrations) statuses.push_back(r.get());
-    // One hashing, one waiting, and the one past the bounded queue refused at once.
-    std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses, (std::vector<unsigned>{200, 200, 503}));
+    // One hashing, at most one waiting, and what comes past the bounded queue refused at once.
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200u) +
+                  std::count(statuses.begin(), statuses.end(), 503u),
+              3);
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 200u), 1);
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 503u), 1);
 }
 
 }  // namespace

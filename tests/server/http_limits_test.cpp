@@ -244,6 +244,24 @@ std::vector<tcp::socket> Hold(asio::io_context& io, std::uint16_t port, const st
     return held;
 }
 
+// Waits (up to ten seconds) until the server has closed at least `count` of `held`: the ones it
+// refused, so that every connection of the batch has been dealt with.
+void WaitUntilClosed(std::vector<tcp::socket>& held, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::size_t closed = 0;
+        for (auto& socket : held) {
+            socket.non_blocking(true);
+            char byte;
+            boost::system::error_code ec;
+            socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, ec);
+            if (ec && ec != asio::error::would_block) ++closed;
+        }
+        if (closed >= count) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // The first status line of one request sent from `source`.
 std::string StatusFrom(std::uint16_t port, const std::string& source, const std::string& request) {
     asio::io_context io;
@@ -255,7 +273,9 @@ std::string StatusFrom(std::uint16_t port, const std::string& source, const std:
     std::string received;
     char buffer[4096];
     boost::system::error_code ec;
-    while (received.find("\r\n") == std::string::npos) {
+    // Until the server closes (every request here says "Connection: close"), so that the
+    // server is done with the connection when this returns.
+    while (true) {
         const std::size_t n = socket.read_some(asio::buffer(buffer), ec);
         if (ec) break;
         received.append(buffer, n);
@@ -275,14 +295,15 @@ TEST(HttpLimits, IdleSocketsFromOneAddressLeaveRoomForOthersAndForHealthChecks) 
     asio::io_context io;
     // One address tries to take every slot: it gets its share and a few probe slots.
     auto flood = Hold(io, server.port(), "127.0.0.1", 300);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitUntilClosed(flood, 300 - 60 - 4);
     EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", window), "HTTP/1.1 401")
         << "served: only the signature is missing";
     EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", health), "HTTP/1.1 200");
 
     // A second address takes the remaining ordinary slots: health checks still get through.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the connections above go
     auto more = Hold(io, server.port(), "127.0.0.3", 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitUntilClosed(more, 100 - 40 - 4);
     EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", health), "HTTP/1.1 200");
     const std::string metrics = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", metrics), "HTTP/1.1 200");
