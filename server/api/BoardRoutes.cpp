@@ -26,14 +26,15 @@ Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPa
     if (caller.seq) me = context.boards.Info(*caller.seq);
     if (country.empty() && me) country = me->country;
 
+    // The rows come as cached JSON text; the answer's lists stay empty until they are spliced in.
     const auto window = [&](const std::string& board) {
         std::optional<std::int64_t> place;
         if (caller.seq) place = context.boards.PlaceOf(*caller.seq, board);
         if (place) {
-            return context.boards.Rows(board, std::max<std::int64_t>(1, *place - settings.around_rows),
-                                       *place + settings.around_rows);
+            return context.boards.RowsJson(board, std::max<std::int64_t>(1, *place - settings.around_rows),
+                                           *place + settings.around_rows);
         }
-        return context.boards.Rows(board, 1, settings.main_page_rows);
+        return context.boards.RowsJson(board, 1, settings.main_page_rows);
     };
 
     const std::int64_t now = UnixNow();
@@ -41,11 +42,12 @@ Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPa
     answer.success = true;
     answer.endDate = static_cast<std::int32_t>(
         PeriodEnd(PeriodOf(now, settings.period_offset_seconds), settings.period_offset_seconds));
-    answer.leaderboard = window("");
-    if (!country.empty()) answer.countryLeaderboard = window(country);
     answer.myTrophy = me ? me->trophy : 0;
     answer.serverTime = static_cast<std::int32_t>(now);
-    return answer;
+    Outcome<GetMainPageResponseDTO> outcome(std::move(answer));
+    outcome.SpliceRows("leaderboard", window(""));
+    if (!country.empty()) outcome.SpliceRows("countryLeaderboard", window(country));
+    return outcome;
 }
 
 Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const GetLeaderboardRequestDTO& body,
@@ -60,9 +62,10 @@ Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const Get
     // "unknown" from a player without a country has no board: an empty list.
     GetLeaderboardResponseDTO answer;
     answer.success = true;
+    Outcome<GetLeaderboardResponseDTO> outcome(std::move(answer));
     if (!country.empty() || body.country.empty())
-        answer.leaderboard = context.boards.Rows(country, body.min, body.max);
-    return answer;
+        outcome.SpliceRows("leaderboard", context.boards.RowsJson(country, body.min, body.max));
+    return outcome;
 }
 
 Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& context, const TokenDTO&,

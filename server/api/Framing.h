@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/json/Json.h"
 #include "protocol/Endpoints.h"
@@ -60,8 +61,16 @@ public:
     const Refusal& GetRefusal() const { return std::get<Refusal>(value_); }
     Answer& GetAnswer() { return std::get<Answer>(value_); }
 
+    // Rows already written as JSON (a cached board window) for the answer's list member `member`,
+    // which the handler leaves empty: the text goes in place of its "[]".
+    void SpliceRows(std::string member, std::string json) {
+        splices_.emplace_back(std::move(member), std::move(json));
+    }
+    const std::vector<std::pair<std::string, std::string>>& Splices() const { return splices_; }
+
 private:
     std::variant<Answer, Refusal> value_;
+    std::vector<std::pair<std::string, std::string>> splices_;
 };
 
 // The handler type of a table row: a mismatch between a row's records and its handler does not
@@ -86,6 +95,8 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
 HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
                             const Caller& caller);
 std::string NewSalt();
+// Puts `json` in place of the empty list of `member` in `body` (see Outcome::SpliceRows).
+void SpliceRows(std::string& body, std::string_view member, std::string_view json);
 
 template <class T>
 concept HasJwt = requires(T t) {
@@ -166,12 +177,14 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::
     Outcome<Answer> outcome = handler(context, record, caller);
     if (outcome.Refused()) return ErrorResponse(outcome.GetRefusal().status, outcome.GetRefusal().message);
     Answer& answer = outcome.GetAnswer();
+    if constexpr (signsAnswer) answer.salt = detail::NewSalt();
+    std::string body = engine::json::ToJson(answer);
+    for (const auto& [member, json] : outcome.Splices()) detail::SpliceRows(body, member, json);
     if constexpr (signsAnswer) {
-        answer.salt = detail::NewSalt();
-        return detail::SignedResponse(context, engine::json::ToJson(answer), answer.salt, caller);
+        return detail::SignedResponse(context, std::move(body), answer.salt, caller);
     } else {
         HttpResponse response;
-        response.body = engine::json::ToJson(answer);
+        response.body = std::move(body);
         return response;
     }
 }
