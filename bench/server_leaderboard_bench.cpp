@@ -1,5 +1,6 @@
 // The in-memory boards at a million players: a window of 100 places at rank 500,000, a player's
-// place, a trophy change, and building plus signing a 100-row answer.
+// place, a trophy change, and building plus signing a 100-row answer, from the rows and from the
+// boards' cache of window texts.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,6 +8,7 @@
 #include "engine/json/Json.h"
 #include "protocol/HashStringHelper.h"
 #include "protocol/LeaderboardDTO.h"
+#include "server/api/Framing.h"
 #include "server/rank/Leaderboards.h"
 
 using namespace protocol;
@@ -75,6 +77,22 @@ void BM_SignedWindowAnswer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SignedWindowAnswer);
+
+// The same answer as the server builds it now: the window's JSON from the boards' cache (no write
+// in between), spliced into the answer, then signed.
+void BM_SignedWindowAnswerFromCache(benchmark::State& state) {
+    auto& boards = Boards();
+    HashStringHelper hash("BenchPref1");
+    for (auto _ : state) {
+        GetLeaderboardResponseDTO answer;
+        answer.success = true;
+        answer.salt = "1234567890";
+        std::string body = engine::json::ToJson(answer);
+        server::framing_detail::SpliceRows(body, "leaderboard", boards.RowsJson("", 500'000, 500'099));
+        benchmark::DoNotOptimize(hash.GetSha256Hash(body, answer.salt));
+    }
+}
+BENCHMARK(BM_SignedWindowAnswerFromCache);
 
 }  // namespace
 

@@ -40,10 +40,12 @@ def main():
         level = {"level": 0, "version": 0, "blocks": []}
         for n in range(count):
             user = ids[n % len(ids)]
-            salt = str(n)  # unique per request: every body is a new match upload
+            salt = str(n)
             body = body_of({"salt": salt, "serverReturnCode": -1, "jwt": tokens[user],
                             "result": [{"time": 0, "order": random.randint(1, 4), "isVideoWatched": False,
-                                        "record": "", "carId": 0, "level": level, "isCompleted": True}],
+                                        # A record of its own: uploads of the same results count once.
+                                        "record": "match-%d" % n, "carId": 0, "level": level,
+                                        "isCompleted": True}],
                             "version": 50})
             print(body); print(sign(prefix, salt, user, body))
     else:

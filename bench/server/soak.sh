@@ -20,6 +20,8 @@ cleanup() { [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null || true; rm -rf "$wor
 trap cleanup EXIT
 export ORBIT_SERVER_HASH_PREFIX=SoakPrefx1 ORBIT_SERVER_TOKEN_SECRET=soak-secret-0123456789
 export ORBIT_SERVER_ACCESS_LOG=false ORBIT_SERVER_RATE_LIMIT_PER_SECOND=0
+# Every client here is one loopback address: no per-address limits.
+export ORBIT_SERVER_SUPPORT_TICKETS_PER_MINUTE=0 ORBIT_SERVER_SUPPORT_BYTES_PER_DAY=0
 echo '{}' >"$work/empty.json"
 url=${DATABASE:-sqlite:$work/soak.db}
 "$binary" seed --players "$players" --countries 50 --config "$work/empty.json" --database "$url" 2>&1 |

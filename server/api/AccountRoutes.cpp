@@ -1,6 +1,7 @@
 // Accounts: registration, login, country, nickname and the Facebook connection.
 #include <mutex>
 
+#include "protocol/NicknameRule.h"
 #include "server/api/Crypto.h"
 #include "server/api/Routes.h"
 #include "server/api/Validation.h"
@@ -13,9 +14,8 @@ using namespace protocol;
 
 namespace {
 
-constexpr std::size_t kMaxNicknameCodePoints = 32;
-
-Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const Caller&) {
+Outcome<RegisterResponseDTO> Register(ApiContext& context, const NoBody&, const Caller& caller) {
+    if (!context.registrations.Allow(caller.address)) return Refuse(429, "too many new accounts from here");
     const std::string password = RandomPassword();
     Account account;
     account.id = RandomId();
@@ -71,8 +71,10 @@ Outcome<SetCountryResponseDTO> SetCountry(ApiContext& context, const SetCountryR
 
 Outcome<SetNicknameResponseDTO> SetNickname(ApiContext& context, const SetNicknameRequestDTO& body,
                                             const Caller& caller) {
-    if (!IsValidName(body.nickname, kMaxNicknameCodePoints)) {
-        return Refuse(400, "a nickname has 1 to 32 characters and no control characters");
+    // Exactly what the game's nickname popup lets through: nothing invisible, no control or
+    // direction characters, nothing that renders differently on another board.
+    if (!IsValidNickname(body.nickname)) {
+        return Refuse(400, "a nickname has 3 to 32 letters (A-Z, a-z) or digits");
     }
     // Stored for an identified player. An anonymous one has no account to store it on, so the
     // valid nickname is acknowledged (the game keeps it locally and would otherwise resend it
@@ -126,11 +128,11 @@ Outcome<FbConnectResponseDTO> FbConnect(ApiContext& context, const FbConnectRequ
 }  // namespace
 
 void AddAccountRoutes(Routes& routes) {
-    routes.Handle<endpoints::kRegister>(Work::Blocking, Register);
-    routes.Handle<endpoints::kLogin>(Work::Blocking, Login);
+    routes.Handle<endpoints::kRegister>(Work::Hashing, Register);
+    routes.Handle<endpoints::kLogin>(Work::Hashing, Login);
     routes.Handle<endpoints::kSetCountry>(Work::Blocking, SetCountry);
     routes.Handle<endpoints::kSetNickname>(Work::Blocking, SetNickname);
-    routes.Handle<endpoints::kFbConnect>(Work::Blocking, FbConnect);
+    routes.Handle<endpoints::kFbConnect>(Work::Hashing, FbConnect);
 }
 
 }  // namespace server

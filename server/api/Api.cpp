@@ -35,7 +35,8 @@ Api::Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& 
          IdentitySandbox* sandbox, std::function<std::string()> identityBaseUrl)
     : context_(settings, store, boards, metrics, sandbox, std::move(identityBaseUrl)),
       routes_(context_),
-      workers_(static_cast<std::size_t>(std::max(1, settings.worker_threads))) {
+      workers_(static_cast<std::size_t>(std::max(1, settings.worker_threads))),
+      hashers_(static_cast<std::size_t>(std::max(1, settings.password_threads))) {
     AddAccountRoutes(routes_);
     AddBoardRoutes(routes_);
     AddEditorRoutes(routes_);
@@ -50,6 +51,7 @@ Api::~Api() {
 
 void Api::Stop() {
     workers_.join();
+    hashers_.join();
 }
 
 std::size_t Api::BodyLimit(std::string_view target) const {
@@ -66,7 +68,7 @@ std::string Api::RouteLabel(std::string_view target) const {
     return route ? route->label : "other";
 }
 
-void Api::Handle(HttpRequest&& request, const std::string&, Respond respond) {
+void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respond respond) {
     const std::string_view path = PathOf(ToStd(request.target()));
     std::string_view subPath;
     if (const Mount* mount = routes_.FindMount(path, subPath)) {
@@ -75,9 +77,24 @@ void Api::Handle(HttpRequest&& request, const std::string&, Respond respond) {
     }
     const Route* route = routes_.Find(path);
     if (route == nullptr) return respond(ErrorResponse(404, "no such path"));
-    if (route->work == Work::Inline) return respond(Run(route->label, [&] { return route->run(request); }));
-    boost::asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)] {
-        respond(Run(route->label, [&] { return route->run(request); }));
+    if (route->work == Work::Inline)
+        return respond(Run(route->label, [&] { return route->run(request, clientAddress); }));
+    if (route->work == Work::Hashing) {
+        // A bounded queue: past it the answer is a quick refusal, not a wait of minutes.
+        if (queuedHashes_.fetch_add(1) >= context_.settings.max_queued_password_hashes) {
+            --queuedHashes_;
+            return respond(ErrorResponse(503, "busy: try again shortly"));
+        }
+        boost::asio::post(hashers_, [this, route, request = std::move(request), client = clientAddress,
+                                     respond = std::move(respond)] {
+            --queuedHashes_;
+            respond(Run(route->label, [&] { return route->run(request, client); }));
+        });
+        return;
+    }
+    boost::asio::post(workers_, [this, route, request = std::move(request), client = clientAddress,
+                                 respond = std::move(respond)] {
+        respond(Run(route->label, [&] { return route->run(request, client); }));
     });
 }
 

@@ -5,6 +5,7 @@
 // their requests are checked and their answers signed is in Framing.h.
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ private:
     ApiContext context_;
     Routes routes_;
     boost::asio::thread_pool workers_;
+    boost::asio::thread_pool hashers_;
+    std::atomic<int> queuedHashes_{0};
 };
 
 }  // namespace server

@@ -17,9 +17,6 @@ using namespace protocol;
 
 namespace {
 
-constexpr std::size_t kMaxResultsPerUpload = 100;
-constexpr std::size_t kMaxFriendIds = 5000;
-
 Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPageRequestDTO& body,
                                             const Caller& caller) {
     const Settings& settings = context.settings;
@@ -29,14 +26,15 @@ Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPa
     if (caller.seq) me = context.boards.Info(*caller.seq);
     if (country.empty() && me) country = me->country;
 
+    // The rows come as cached JSON text; the answer's lists stay empty until they are spliced in.
     const auto window = [&](const std::string& board) {
         std::optional<std::int64_t> place;
         if (caller.seq) place = context.boards.PlaceOf(*caller.seq, board);
         if (place) {
-            return context.boards.Rows(board, std::max<std::int64_t>(1, *place - settings.around_rows),
-                                       *place + settings.around_rows);
+            return context.boards.RowsJson(board, std::max<std::int64_t>(1, *place - settings.around_rows),
+                                           *place + settings.around_rows);
         }
-        return context.boards.Rows(board, 1, settings.main_page_rows);
+        return context.boards.RowsJson(board, 1, settings.main_page_rows);
     };
 
     const std::int64_t now = UnixNow();
@@ -44,11 +42,12 @@ Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPa
     answer.success = true;
     answer.endDate = static_cast<std::int32_t>(
         PeriodEnd(PeriodOf(now, settings.period_offset_seconds), settings.period_offset_seconds));
-    answer.leaderboard = window("");
-    if (!country.empty()) answer.countryLeaderboard = window(country);
     answer.myTrophy = me ? me->trophy : 0;
     answer.serverTime = static_cast<std::int32_t>(now);
-    return answer;
+    Outcome<GetMainPageResponseDTO> outcome(std::move(answer));
+    outcome.SpliceRows("leaderboard", window(""));
+    if (!country.empty()) outcome.SpliceRows("countryLeaderboard", window(country));
+    return outcome;
 }
 
 Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const GetLeaderboardRequestDTO& body,
@@ -63,9 +62,10 @@ Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const Get
     // "unknown" from a player without a country has no board: an empty list.
     GetLeaderboardResponseDTO answer;
     answer.success = true;
+    Outcome<GetLeaderboardResponseDTO> outcome(std::move(answer));
     if (!country.empty() || body.country.empty())
-        answer.leaderboard = context.boards.Rows(country, body.min, body.max);
-    return answer;
+        outcome.SpliceRows("leaderboard", context.boards.RowsJson(country, body.min, body.max));
+    return outcome;
 }
 
 Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& context, const TokenDTO&,
@@ -87,10 +87,19 @@ Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& conte
 Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body,
                                                 const Caller& caller) {
     if (!caller.seq) return Refuse(401, "match results need a logged-in account");
-    if (body.result.size() > kMaxResultsPerUpload) return Refuse(400, "too many results in one upload");
-    // The signed body itself is the request's identity: the same request sent again (a lost
-    // answer, a replay) is recognised and counted once.
-    const std::string requestKey = Sha256Hex(caller.body);
+    const Settings& settings = context.settings;
+    const auto account = context.store.FindAccount(caller.userId);
+    if (!account) return Refuse(401, "unknown account");
+    MatchLimits limits;
+    limits.maxResults = static_cast<std::size_t>(settings.max_results_per_upload);
+    limits.maxMatchSeconds = settings.max_match_seconds;
+    limits.minMatchSeconds = settings.min_match_seconds;
+    limits.ageSlackSeconds = settings.match_clock_slack_seconds;
+    if (auto why = ImplausibleUpload(limits, body, UnixNow() - account->createdAt))
+        return Refuse(400, "implausible match results: " + *why);
+    // The same matches sent again (a lost answer, the game's retry with a fresh salt and perhaps
+    // a fresh token, a replay) are recognised by their content and counted once.
+    const std::string requestKey = UploadKey(body);
     bool replayed = false;
     std::lock_guard lock(context.AccountLock(*caller.seq));
     const MatchTotals totals = context.store.ApplyMatch(
@@ -111,8 +120,13 @@ Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const Match
 }
 
 Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body,
-                                          const Caller&) {
-    if (body.friendFbIds.size() > kMaxFriendIds) return Refuse(400, "too many friend ids");
+                                          const Caller& caller) {
+    if (body.friendFbIds.size() > static_cast<std::size_t>(context.settings.max_friend_ids))
+        return Refuse(400, "at most " + std::to_string(context.settings.max_friend_ids) + " friend ids");
+    // Each id is a look-up: the limit counts ids, not requests.
+    if (!context.friendIds.Allow(caller.address,
+                                 std::max<double>(1, static_cast<double>(body.friendFbIds.size()))))
+        return Refuse(429, "too many friend look-ups from here");
     std::vector<std::string> ids;
     for (const auto& id : body.friendFbIds) {
         if (IsValidFacebookId(id)) ids.push_back(id);

@@ -13,6 +13,7 @@
 #include "protocol/HashStringHelper.h"
 #include "server/api/Tokens.h"
 #include "server/config/Settings.h"
+#include "server/http/RateLimiter.h"
 #include "server/identity/IdentityClient.h"
 
 namespace server {
@@ -32,7 +33,11 @@ struct ApiContext {
           sandbox(sb),
           hash(s.hash_prefix),
           tokens(s.token_secret, s.token_lifetime_seconds),
-          identity(std::move(identityBaseUrl), s.identity_app_token, s.identity_timeout_ms) {}
+          identity(std::move(identityBaseUrl), s.identity_app_token, s.identity_timeout_ms),
+          registrations(s.register_per_minute / 60, s.register_burst),
+          friendIds(s.friend_ids_per_second, s.friend_ids_burst),
+          supportTickets(s.support_tickets_per_minute / 60, s.support_tickets_burst),
+          supportBytes(s.support_bytes_per_day / 86400, s.support_bytes_per_day) {}
     ApiContext(const ApiContext&) = delete;
     ApiContext& operator=(const ApiContext&) = delete;
 
@@ -45,6 +50,13 @@ struct ApiContext {
     const Tokens tokens;
     const IdentityClient identity;
     const std::vector<protocol::ArenaConfigDTO> arenas = protocol::DefaultArenaConfigs();
+
+    // Per client address, for what costs the most to serve or to keep: a new account (a slow
+    // hash and a row for good), friend ids looked up, support tickets and their stored text.
+    RateLimiter registrations;
+    RateLimiter friendIds;
+    RateLimiter supportTickets;
+    RateLimiter supportBytes;
 
     // Writes of one account (store, then boards) go one at a time, so the boards always end in
     // the state the store committed last.

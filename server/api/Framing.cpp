@@ -1,5 +1,7 @@
 #include "server/api/Framing.h"
 
+#include <cassert>
+
 #include "server/api/Crypto.h"
 #include "server/http/ErrorBody.h"
 #include "server/rank/Leaderboards.h"
@@ -70,6 +72,17 @@ HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_v
 
 std::string NewSalt() {
     return RandomSalt();
+}
+
+void SpliceRows(std::string& body, std::string_view member, std::string_view json) {
+    std::string empty = "\"";
+    empty += member;
+    empty += "\":[]";
+    const std::size_t at = body.find(empty);
+    // The handler left the member empty; anything else is a programming error.
+    assert(at != std::string::npos);
+    if (at == std::string::npos) return;
+    body.replace(at + empty.size() - 2, 2, json);
 }
 
 }  // namespace framing_detail

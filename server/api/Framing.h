@@ -10,7 +10,7 @@
 //                 "__session" cookie) and the "hash" header; the answer is signed for the caller.
 //   SignedAnswer  POST, no body read (registration); the answer is signed for no caller.
 //   Plain         POST, one JSON value, the record; a plain answer. A row with no request record
-//                 (the remote settings) reads no body and takes any method.
+//                 (the remote settings) reads no body and takes GET, HEAD or POST.
 //   Admin         as Plain, then the administrator key in the record; a plain answer.
 // Every refusal is a non-200 status with {"success":false,"error":"..."}.
 #include <concepts>
@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/json/Json.h"
 #include "protocol/Endpoints.h"
@@ -36,6 +37,7 @@ struct Caller {
     std::optional<std::int64_t> seq;
     std::string_view body;  // the request body as received (for a signed row: as signed)
     std::string session;    // the "__session" cookie, empty without one
+    std::string address;    // the client's network address, for the limits per address
 };
 
 // A refusal: the status and the text of {"success":false,"error":...}.
@@ -59,8 +61,16 @@ public:
     const Refusal& GetRefusal() const { return std::get<Refusal>(value_); }
     Answer& GetAnswer() { return std::get<Answer>(value_); }
 
+    // Rows already written as JSON (a cached board window) for the answer's list member `member`,
+    // which the handler leaves empty: the text goes in place of its "[]".
+    void SpliceRows(std::string member, std::string json) {
+        splices_.emplace_back(std::move(member), std::move(json));
+    }
+    const std::vector<std::pair<std::string, std::string>>& Splices() const { return splices_; }
+
 private:
     std::variant<Answer, Refusal> value_;
+    std::vector<std::pair<std::string, std::string>> splices_;
 };
 
 // The handler type of a table row: a mismatch between a row's records and its handler does not
@@ -85,6 +95,8 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
 HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
                             const Caller& caller);
 std::string NewSalt();
+// Puts `json` in place of the empty list of `member` in `body` (see Outcome::SpliceRows).
+void SpliceRows(std::string& body, std::string_view member, std::string_view json);
 
 template <class T>
 concept HasJwt = requires(T t) {
@@ -100,7 +112,8 @@ concept HasSalt = requires(T t) {
 
 // Reads, checks and answers one request of table row `Row` with `handler`.
 template <const auto& Row>
-HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<Row> handler) {
+HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::string& client,
+                    HandlerFor<Row> handler) {
     using Endpoint = std::remove_cvref_t<decltype(Row)>;
     using Request = typename Endpoint::Request;
     using Answer = typename Endpoint::Answer;
@@ -117,8 +130,22 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     static_assert(framing != Framing::Admin || std::derived_from<Request, protocol::AdminRequestBaseDTO>,
                   "an administrator request carries the key");
 
+    namespace http = boost::beast::http;
     if constexpr (readsBody || framing != Framing::Plain) {
-        if (request.method() != boost::beast::http::verb::post) return ErrorResponse(405, "use POST");
+        if (request.method() != http::verb::post) {
+            HttpResponse refused = ErrorResponse(405, "use POST");
+            refused.headers.emplace_back("Allow", "POST");
+            return refused;
+        }
+    } else {
+        // A row without a request record (the remote settings) is read as the game reads it,
+        // by GET or POST, and HEAD answers its headers.
+        const auto method = request.method();
+        if (method != http::verb::get && method != http::verb::post && method != http::verb::head) {
+            HttpResponse refused = ErrorResponse(405, "use GET or POST");
+            refused.headers.emplace_back("Allow", "GET, HEAD, POST");
+            return refused;
+        }
     }
     Request record{};
     if constexpr (readsBody) {
@@ -132,6 +159,7 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     Caller caller;
     caller.body = request.body();
     caller.session = CookieValue(request, "__session");
+    caller.address = client;
     if constexpr (framing == Framing::Signed) {
         std::string_view token;
         if constexpr (detail::HasJwt<Request>)
@@ -149,12 +177,14 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, HandlerFor<
     Outcome<Answer> outcome = handler(context, record, caller);
     if (outcome.Refused()) return ErrorResponse(outcome.GetRefusal().status, outcome.GetRefusal().message);
     Answer& answer = outcome.GetAnswer();
+    if constexpr (signsAnswer) answer.salt = detail::NewSalt();
+    std::string body = engine::json::ToJson(answer);
+    for (const auto& [member, json] : outcome.Splices()) detail::SpliceRows(body, member, json);
     if constexpr (signsAnswer) {
-        answer.salt = detail::NewSalt();
-        return detail::SignedResponse(context, engine::json::ToJson(answer), answer.salt, caller);
+        return detail::SignedResponse(context, std::move(body), answer.salt, caller);
     } else {
         HttpResponse response;
-        response.body = engine::json::ToJson(answer);
+        response.body = std::move(body);
         return response;
     }
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/json/Json.h"
+#include "server/api/Crypto.h"
+
 namespace server {
 
 namespace {
@@ -38,6 +41,31 @@ MatchTotals ApplyResult(const std::vector<ArenaConfigDTO>& arenas, MatchTotals t
     totals.winSequence = place == 1 ? SaturatingAdd(totals.winSequence, 1) : 0;
     totals.maxTrophy = std::max(totals.maxTrophy, totals.trophy);
     return totals;
+}
+
+std::optional<std::string> ImplausibleUpload(const MatchLimits& limits, const MatchCompleteRequestDTO& upload,
+                                             std::int64_t accountAgeSeconds) {
+    if (upload.result.size() > limits.maxResults)
+        return "at most " + std::to_string(limits.maxResults) + " results in one upload";
+    std::int64_t played = 0;
+    for (const auto& result : upload.result) {
+        if (result.time < 0 || result.time > limits.maxMatchSeconds)
+            return "a match lasts 0 to " + std::to_string(limits.maxMatchSeconds) + " seconds";
+        const bool placed = result.order >= 1 && result.order <= 3;
+        if (placed && !result.isCompleted) return "a place needs a match played to its end";
+        played += placed ? std::max(result.time, limits.minMatchSeconds) : result.time;
+    }
+    if (played > std::max<std::int64_t>(0, accountAgeSeconds) + limits.ageSlackSeconds)
+        return "more match time than the account has existed";
+    return std::nullopt;
+}
+
+std::string UploadKey(const MatchCompleteRequestDTO& upload) {
+    MatchCompleteRequestDTO content = upload;
+    content.salt.clear();
+    content.jwt.clear();
+    content.serverReturnCode = -1;
+    return Sha256Hex(engine::json::ToJson(content));
 }
 
 }  // namespace server

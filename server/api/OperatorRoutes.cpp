@@ -1,6 +1,7 @@
 // The operator's area: the remote settings the game polls, the health and metrics paths of the
 // server's own (not in the endpoint table: no game build calls them), the identity sandbox and
 // the rows the protocol keeps that this backend does not serve.
+#include <optional>
 #include <string_view>
 
 #include "server/api/Routes.h"
@@ -34,14 +35,25 @@ Outcome<BackendResultDTO> NotSupported(ApiContext&, const Request&, const Caller
     return Refuse(501, "not supported by this backend");
 }
 
-HttpResponse Health(ApiContext& context, const HttpRequest&) {
+// The operator's read-only paths answer GET and HEAD (a probe's cheap form) only.
+std::optional<HttpResponse> RefuseUnlessRead(const HttpRequest& request) {
+    namespace http = boost::beast::http;
+    if (request.method() == http::verb::get || request.method() == http::verb::head) return std::nullopt;
+    HttpResponse response = ErrorResponse(405, "use GET");
+    response.headers.emplace_back("Allow", "GET, HEAD");
+    return response;
+}
+
+HttpResponse Health(ApiContext& context, const HttpRequest& request) {
+    if (auto refused = RefuseUnlessRead(request)) return *refused;
     HttpResponse response;
     response.body = "{\"status\":\"ok\",\"store\":\"" + context.store.Kind() +
                     "\",\"players\":" + std::to_string(context.boards.PlayerCount()) + "}";
     return response;
 }
 
-HttpResponse MetricsText(ApiContext& context, const HttpRequest&) {
+HttpResponse MetricsText(ApiContext& context, const HttpRequest& request) {
+    if (auto refused = RefuseUnlessRead(request)) return *refused;
     HttpResponse response;
     response.contentType = "text/plain; version=0.0.4";
     response.body = context.metrics.Render();

@@ -13,15 +13,16 @@
 
 namespace server {
 
-// Where a route runs: on the I/O thread (quick, in memory) or on the worker pool (store writes,
-// identity checks, slow hashes).
-enum class Work { Inline, Blocking };
+// Where a route runs: on the I/O thread (quick, in memory), on the worker pool (store writes,
+// identity checks) or on the small pool of its own that the slow password hash runs on, so that
+// a flood of registrations cannot hold up the writers.
+enum class Work { Inline, Blocking, Hashing };
 
 struct Route {
     std::string label;  // for metrics and the access log: the path itself
     Work work = Work::Inline;
     bool adminBody = false;  // takes the administrator's larger body limit
-    std::function<HttpResponse(const HttpRequest&)> run;
+    std::function<HttpResponse(const HttpRequest&, const std::string& client)> run;
 };
 
 // A handler for every path under a prefix; it gets the rest of the path, without the query.
@@ -42,8 +43,8 @@ public:
     void Handle(Work work, HandlerFor<Row> handler) {
         ApiContext& context = context_;
         Add({std::string(Row.path()), work, Row.row.framing == protocol::Framing::Admin,
-             [&context, handler](const HttpRequest& request) {
-                 return Framed<Row>(context, request, handler);
+             [&context, handler](const HttpRequest& request, const std::string& client) {
+                 return Framed<Row>(context, request, client, handler);
              }});
     }
 

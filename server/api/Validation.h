@@ -8,7 +8,8 @@ namespace server {
 
 // Number of code points of well-formed UTF-8 (the JSON reader has already checked the form).
 std::size_t CodePoints(std::string_view text);
-// 1..maxCodePoints code points, no control characters, not only spaces.
+// 1..maxCodePoints code points, no control characters (C0 and C1), no direction overrides or
+// isolates, and not only invisible characters (spaces, joiners, fillers).
 bool IsValidName(std::string_view text, std::size_t maxCodePoints);
 // Free text: no NUL and no control characters other than tab and line breaks.
 bool IsValidText(std::string_view text, std::size_t maxBytes);

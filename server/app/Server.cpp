@@ -1,5 +1,7 @@
 #include "server/app/Server.h"
 
+#include <cstdio>
+
 #include "server/api/Api.h"
 #include "server/http/HttpServer.h"
 #include "server/http/Metrics.h"
@@ -27,6 +29,8 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
     p.settings = std::move(settings);
     std::string error;
     if (!ValidateSettings(p.settings, error)) throw std::runtime_error("settings: " + error);
+    if (const std::string warning = DevelopmentWarning(p.settings); !warning.empty())
+        std::fputs(warning.c_str(), stderr);
     p.store = OpenStore(p.settings.database_url, p.settings);
     p.store->ForEachAccount([&](const Account& a) {
         p.boards.Put(a.seq, {a.id, a.nickname, a.country, a.trophy, true});

@@ -29,6 +29,8 @@ std::unique_ptr<program::CommandLine> ServerCommandLine(CommandLineOptions* out)
         ->type_name("URL");
     app.add_option("--identity-sandbox", out->identitySandbox, "the identity sandbox's file of test users")
         ->type_name("FILE");
+    app.add_flag("--dev", out->development,
+                 "a developer's machine: allow the committed development secrets, with a warning");
 
     CLI::App* seed = app.add_subcommand("seed", "fill the store with made-up players, then end");
     // The options above are also taken after `seed`.
@@ -52,6 +54,7 @@ void ApplyCommandLine(const CommandLineOptions& options, Settings& settings) {
     if (options.port) settings.listen_port = *options.port;
     if (!options.database.empty()) settings.database_url = options.database;
     if (!options.identitySandbox.empty()) settings.identity_sandbox_file = options.identitySandbox;
+    if (options.development) settings.development = true;
 }
 
 }  // namespace server

@@ -2,7 +2,7 @@
 // The server's command line:
 //
 //   orbit-rush-server [--config FILE] [--listen ADDRESS] [--port N] [--database URL]
-//                     [--identity-sandbox FILE]
+//                     [--identity-sandbox FILE] [--dev]
 //   orbit-rush-server seed --players N [--countries K] [the options above]
 //
 // Settings come from the file (default config/server.json when it exists), then from
@@ -24,6 +24,7 @@ struct CommandLineOptions {
     std::optional<int> port;
     std::string database;
     std::string identitySandbox;
+    bool development = false;  // --dev: a developer's machine, committed secrets allowed
 
     bool seed = false;  // the `seed` command: fill the store with made-up players, then end
     std::int64_t players = -1;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/api/Crypto.h"
+
 namespace server {
 
 namespace {
@@ -58,7 +60,46 @@ private:
     std::string& error_;
 };
 
+// SHA-256 of the secrets committed in config/server.json (only their digests are kept here).
+// Anyone can read them in the repository, so a token or key made with them proves nothing.
+struct KnownSecret {
+    const char* setting;
+    const char* digest;
+};
+constexpr KnownSecret kDevelopmentSecrets[] = {
+    {"token_secret", "7844b65eed1b7d756c6061cb8047d3ebc8502680a35157ce22a0624845198fe6"},
+    {"admin_key", "44080064a63c7842146f10e1a597bd2ea0e6368620d12c526afaee3e26f75528"},
+    {"identity_app_token", "6a22d188e61b47d5e3d6a02aa8e3e3a3474e71079ae0cc1da88d4ce17c041f22"},
+};
+
+const std::string& SecretValue(const Settings& s, std::string_view setting) {
+    if (setting == "token_secret") return s.token_secret;
+    if (setting == "admin_key") return s.admin_key;
+    return s.identity_app_token;
+}
+
 }  // namespace
+
+std::vector<std::string> DevelopmentSecretsInUse(const Settings& settings) {
+    std::vector<std::string> names;
+    for (const auto& known : kDevelopmentSecrets) {
+        const std::string& value = SecretValue(settings, known.setting);
+        if (!value.empty() && Sha256Hex(value) == known.digest) names.emplace_back(known.setting);
+    }
+    return names;
+}
+
+std::string DevelopmentWarning(const Settings& settings) {
+    if (!settings.development) return {};
+    std::string text = "*** DEVELOPMENT MODE (--dev): not for a server that players reach. ***\n";
+    const auto names = DevelopmentSecretsInUse(settings);
+    if (!names.empty()) {
+        text += "*** The committed development secrets are in use (";
+        for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+        text += "): anyone with the repository can forge tokens and keys for this server. ***\n";
+    }
+    return text;
+}
 
 bool ApplyEnvironment(Settings& settings, std::string& error) {
     EnvironmentReader reader(error);
@@ -97,14 +138,29 @@ bool ValidateSettings(const Settings& s, std::string& error) {
         error = "timeouts must be positive";
     else if (s.max_connections <= 0)
         error = "max_connections must be positive";
+    else if (s.operator_connections < 0 || s.operator_connections >= s.max_connections)
+        error = "operator_connections must be at least 0 and below max_connections";
+    else if (s.max_connections_per_address <= 0)
+        error = "max_connections_per_address must be positive";
+    else if (s.password_threads < 1 || s.max_queued_password_hashes < 1 || s.max_friend_ids < 1)
+        error = "password_threads, max_queued_password_hashes and max_friend_ids must be positive";
     else if (s.password_iterations < 1)
         error = "password_iterations must be positive";
     else if (s.token_lifetime_seconds <= 0)
         error = "token_lifetime_seconds must be positive";
     else if (s.max_window_rows <= 0 || s.main_page_rows < 0 || s.around_rows < 0)
         error = "row counts are invalid";
+    else if (s.max_results_per_upload < 1 || s.max_match_seconds < 1 || s.min_match_seconds < 0 ||
+             s.match_clock_slack_seconds < 0)
+        error = "match limits are invalid";
     else if (s.tls_cert_file.empty() != s.tls_key_file.empty())
         error = "TLS needs both a certificate and a key";
+    if (!error.empty() || s.development) return error.empty();
+    if (const auto names = DevelopmentSecretsInUse(s); !names.empty()) {
+        error = "the committed development value of " + names.front() +
+                " is in use: set the secrets through ORBIT_SERVER_<SETTING> variables, or start with --dev "
+                "on a developer's machine";
+    }
     return error.empty();
 }
 

@@ -3,6 +3,7 @@
 // member by member from the environment. Secrets live only here, never in code.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/json/Json.h"
 
@@ -24,9 +25,24 @@ struct Settings {
     std::int32_t request_timeout_ms = 10'000;
     std::int32_t idle_timeout_ms = 30'000;
     std::int32_t max_connections = 10'000;
+    std::int32_t max_connections_per_address = 256;  // one address cannot hold every slot
+    // Of max_connections, kept for /healthz and /metrics when the rest are taken (at most a few
+    // per address, closed after one answer or two seconds of silence).
+    std::int32_t operator_connections = 32;
     double rate_limit_per_second = 50;  // per client address; 0 turns the limit off
     double rate_limit_burst = 100;
     std::int32_t shutdown_grace_ms = 5'000;
+    // What costs the server most, per client address (a rate of 0 turns that limit off)
+    std::int32_t password_threads = 2;              // PBKDF2 runs here, never on the workers
+    std::int32_t max_queued_password_hashes = 256;  // more waiting: 503
+    double register_per_minute = 10;
+    double register_burst = 20;
+    std::int32_t max_friend_ids = 5000;  // in one getFriends request
+    double friend_ids_per_second = 500;
+    double friend_ids_burst = 10'000;
+    double support_tickets_per_minute = 2;
+    double support_tickets_burst = 5;
+    double support_bytes_per_day = 64 * 1024;  // stored ticket text, also the largest burst
 
     // Storage
     std::string database_url = "sqlite:orbit-rush-server.db";
@@ -54,12 +70,23 @@ struct Settings {
     std::int32_t archive_rows = 100;         // rows kept of a finished weekly period
     std::int32_t period_offset_seconds = 0;  // weekly roll-over, seconds after Monday 00:00 UTC
 
+    // What one match-result upload may claim (see ImplausibleUpload in server/api/MatchRules.h)
+    std::int32_t max_results_per_upload = 100;
+    std::int32_t max_match_seconds = 1800;
+    std::int32_t min_match_seconds = 30;
+    std::int32_t match_clock_slack_seconds = 60;
+
     // Remote settings served to the game
     std::int32_t remote_ab_test_value = 1;
     std::int32_t remote_timeout = 15;
     std::int32_t remote_connection_timeout = 10;
 
     bool access_log = true;
+
+    // A developer's machine: the committed development secrets are allowed, with a warning.
+    // Set only by the command line (--dev), never by a file or the environment, so a settings
+    // file copied to a production machine cannot switch it on.
+    bool development = false;
 
     template <class V>
     void Visit(V& v) {
@@ -75,9 +102,21 @@ struct Settings {
         v("request_timeout_ms", request_timeout_ms);
         v("idle_timeout_ms", idle_timeout_ms);
         v("max_connections", max_connections);
+        v("max_connections_per_address", max_connections_per_address);
+        v("operator_connections", operator_connections);
         v("rate_limit_per_second", rate_limit_per_second);
         v("rate_limit_burst", rate_limit_burst);
         v("shutdown_grace_ms", shutdown_grace_ms);
+        v("password_threads", password_threads);
+        v("max_queued_password_hashes", max_queued_password_hashes);
+        v("register_per_minute", register_per_minute);
+        v("register_burst", register_burst);
+        v("max_friend_ids", max_friend_ids);
+        v("friend_ids_per_second", friend_ids_per_second);
+        v("friend_ids_burst", friend_ids_burst);
+        v("support_tickets_per_minute", support_tickets_per_minute);
+        v("support_tickets_burst", support_tickets_burst);
+        v("support_bytes_per_day", support_bytes_per_day);
         v("database_url", database_url);
         v("postgres_pool_size", postgres_pool_size);
         v("hash_prefix", hash_prefix);
@@ -96,6 +135,10 @@ struct Settings {
         v("max_window_rows", max_window_rows);
         v("archive_rows", archive_rows);
         v("period_offset_seconds", period_offset_seconds);
+        v("max_results_per_upload", max_results_per_upload);
+        v("max_match_seconds", max_match_seconds);
+        v("min_match_seconds", min_match_seconds);
+        v("match_clock_slack_seconds", match_clock_slack_seconds);
         v("remote_ab_test_value", remote_ab_test_value);
         v("remote_timeout", remote_timeout);
         v("remote_connection_timeout", remote_connection_timeout);
@@ -108,7 +151,12 @@ struct Settings {
 engine::json::Parsed<Settings> LoadSettings(const std::string& path);
 // Applies the environment overrides alone; used after a file has been read.
 bool ApplyEnvironment(Settings& settings, std::string& error);
-// Checks what the server cannot run without (secrets present, limits positive).
+// Checks what the server cannot run without (secrets present, limits positive), and refuses the
+// committed development secrets unless `development` is set.
 bool ValidateSettings(const Settings& settings, std::string& error);
+// The secret settings that still hold the values committed in config/server.json.
+std::vector<std::string> DevelopmentSecretsInUse(const Settings& settings);
+// The warning printed at start in development mode; empty outside it.
+std::string DevelopmentWarning(const Settings& settings);
 
 }  // namespace server

@@ -23,10 +23,12 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/http/ErrorBody.h"
 #include "server/http/RateLimiter.h"
+#include "server/http/RequestHead.h"
 
 namespace server {
 
@@ -53,6 +55,14 @@ public:
     virtual void StopWhenIdle() = 0;
 };
 
+// How a connection was let in: to a slot of its address's share, or to one of the few slots kept
+// for the operator's probes, which serve /healthz and /metrics only.
+enum class Slot { Ordinary, Operator };
+
+// Operator slots one address may hold at once, and how long such a connection may stay silent.
+constexpr int kOperatorSlotsPerAddress = 4;
+constexpr auto kOperatorWait = std::chrono::seconds(2);
+
 struct HttpServer::Shared {
     Shared(const Settings& s, HttpHandler& h, Metrics& m)
         : settings(s), handler(h), metrics(m), limiter(s.rate_limit_per_second, s.rate_limit_burst) {}
@@ -70,6 +80,11 @@ struct HttpServer::Shared {
     std::condition_variable sessionsDrained;
     std::map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
     std::uint64_t nextSessionId = 0;
+    // Connections let in, by slot kind and per address (guarded by sessionsMutex).
+    std::size_t ordinaryCount = 0;
+    std::size_t operatorCount = 0;
+    std::unordered_map<std::string, int> ordinaryByAddress;
+    std::unordered_map<std::string, int> operatorByAddress;
 
     // One single-threaded context per I/O thread: a connection lives on one of them, so its
     // handlers never need a lock or a strand. Declared last so that they go first: sessions still
@@ -83,6 +98,36 @@ struct HttpServer::Shared {
 
     asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
 
+    // A slot for a new connection from `client`, or none: the address's share first, then one of
+    // the operator's slots. Taken at once; given back by Release.
+    std::optional<Slot> Admit(const std::string& client) {
+        std::lock_guard lock(sessionsMutex);
+        const auto ordinarySlots =
+            static_cast<std::size_t>(settings.max_connections - settings.operator_connections);
+        int& mine = ordinaryByAddress[client];
+        if (ordinaryCount < ordinarySlots && mine < settings.max_connections_per_address) {
+            ++mine;
+            ++ordinaryCount;
+            return Slot::Ordinary;
+        }
+        if (mine == 0) ordinaryByAddress.erase(client);
+        int& probes = operatorByAddress[client];
+        if (operatorCount < static_cast<std::size_t>(settings.operator_connections) &&
+            probes < kOperatorSlotsPerAddress) {
+            ++probes;
+            ++operatorCount;
+            return Slot::Operator;
+        }
+        if (probes == 0) operatorByAddress.erase(client);
+        return std::nullopt;
+    }
+    void Release(const std::string& client, Slot slot) {
+        std::lock_guard lock(sessionsMutex);
+        auto& byAddress = slot == Slot::Ordinary ? ordinaryByAddress : operatorByAddress;
+        --(slot == Slot::Ordinary ? ordinaryCount : operatorCount);
+        if (auto it = byAddress.find(client); it != byAddress.end() && --it->second <= 0) byAddress.erase(it);
+    }
+
     std::uint64_t Register(const std::shared_ptr<SessionBase>& session) {
         std::lock_guard lock(sessionsMutex);
         sessions.emplace(++nextSessionId, session);
@@ -94,10 +139,6 @@ struct HttpServer::Shared {
         sessions.erase(id);
         metrics.ConnectionClosed();
         sessionsDrained.notify_all();
-    }
-    std::size_t SessionCount() {
-        std::lock_guard lock(sessionsMutex);
-        return sessions.size();
     }
 
     void AccessLog(const std::string& client, const std::string& method, const std::string& route,
@@ -120,10 +161,13 @@ template <class Stream>
 class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(HttpServer::Shared* shared, std::string client, Args&&... args)
-        : shared_(shared), client_(std::move(client)), stream_(std::forward<Args>(args)...) {}
+    Session(HttpServer::Shared* shared, std::string client, Slot slot, Args&&... args)
+        : shared_(shared), client_(std::move(client)), slot_(slot), stream_(std::forward<Args>(args)...) {}
 
-    ~Session() override { shared_->Unregister(id_); }
+    ~Session() override {
+        shared_->Unregister(id_);
+        shared_->Release(client_, slot_);
+    }
 
     void Start() {
         id_ = shared_->Register(this->shared_from_this());
@@ -163,7 +207,11 @@ private:
         // The target decides the body limit; until its header is in, allow the largest one.
         parser_->body_limit(
             static_cast<std::uint64_t>(std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
-        beast::get_lowest_layer(stream_).expires_after(std::chrono::milliseconds(settings().idle_timeout_ms));
+        if (slot_ == Slot::Operator)
+            beast::get_lowest_layer(stream_).expires_after(kOperatorWait);
+        else
+            beast::get_lowest_layer(stream_).expires_after(
+                std::chrono::milliseconds(settings().idle_timeout_ms));
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
@@ -181,6 +229,14 @@ private:
         const auto& header = parser_->get();
         route_ = shared_->handler.RouteLabel(ToStd(header.target()));
         method_ = std::string(header.method_string());
+        head_ = header.method() == http::verb::head;
+        if (const auto refused = CheckRequestHead(header)) return Refuse(refused->status, refused->message);
+        // A connection in an operator's slot is there for a probe: one answer, then it goes.
+        if (slot_ == Slot::Operator) {
+            keepAlive_ = false;
+            if (route_ != "healthz" && route_ != "metrics")
+                return Refuse(503, "too many connections from this address");
+        }
         const std::size_t limit = shared_->handler.BodyLimit(ToStd(header.target()));
         if (auto length = parser_->content_length(); length && *length > limit) {
             return Refuse(413, "request body too large");
@@ -210,7 +266,7 @@ private:
 
         busy_ = true;
         HttpRequest request = parser_->release();
-        keepAlive_ = request.keep_alive();
+        keepAlive_ = request.keep_alive() && slot_ == Slot::Ordinary;
         shared_->handler.Handle(
             std::move(request), client_, [self = this->shared_from_this()](HttpResponse response) {
                 // Inline when the answer was made on this connection's strand.
@@ -230,30 +286,46 @@ private:
     }
 
     void Write(HttpResponse response) {
-        auto message = std::make_shared<http::response<http::string_body>>();
+        // A HEAD answer has the headers of the GET answer and no body: a body would be read as
+        // the start of the next answer on a keep-alive connection.
+        if (head_) return Send<http::empty_body>(std::move(response));
+        Send<http::string_body>(std::move(response));
+    }
+
+    template <class Body>
+    void Send(HttpResponse response) {
+        auto message = std::make_shared<http::response<Body>>();
         message->version(11);
         message->result(static_cast<http::status>(response.status));
         message->set(http::field::server, "orbit-rush-server");
         message->set(http::field::content_type, response.contentType);
         for (auto& [name, value] : response.headers) message->set(name, value);
         message->keep_alive(keepAlive_ && !closing_ && !shared_->stopping);
-        message->body() = std::move(response.body);
-        message->prepare_payload();
+        const std::size_t bytes = response.body.size();
+        if constexpr (std::is_same_v<Body, http::string_body>) {
+            message->body() = std::move(response.body);
+            message->prepare_payload();
+        } else {
+            message->content_length(bytes);
+        }
         const unsigned status = response.status;
         beast::get_lowest_layer(stream_).expires_after(
             std::chrono::milliseconds(settings().request_timeout_ms));
-        http::async_write(stream_, *message,
-                          [self = this->shared_from_this(), message, status](
-                              beast::error_code ec, std::size_t) { self->OnWritten(ec, *message, status); });
+        http::async_write(
+            stream_, *message,
+            [self = this->shared_from_this(), message, status, bytes](beast::error_code ec, std::size_t) {
+                self->OnWritten(ec, message->keep_alive(), status, bytes);
+            });
     }
 
-    void OnWritten(beast::error_code ec, const http::response<http::string_body>& message, unsigned status) {
+    void OnWritten(beast::error_code ec, bool keepAlive, unsigned status, std::size_t bytes) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
-        shared_->AccessLog(client_, method_, route_, status, message.body().size(), seconds);
+        shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
         route_.clear();
-        if (ec || !message.keep_alive()) return Close();
+        head_ = false;
+        if (ec || !keepAlive) return Close();
         ReadHeader();
     }
 
@@ -286,6 +358,7 @@ private:
 
     HttpServer::Shared* shared_;
     std::string client_;
+    Slot slot_;
     std::string method_;
     Stream stream_;
     static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
@@ -299,6 +372,7 @@ private:
     bool keepAlive_ = true;
     bool busy_ = false;
     bool closing_ = false;
+    bool head_ = false;  // the request in progress is a HEAD
 };
 
 void Accept(HttpServer::Shared* shared) {
@@ -309,24 +383,24 @@ void Accept(HttpServer::Shared* shared) {
             return Accept(shared);
         }
         if (shared->stopping) return;
-        if (shared->SessionCount() >= static_cast<std::size_t>(shared->settings.max_connections)) {
-            shared->metrics.ConnectionRefused();
-            beast::error_code ignored;
-            socket.close(ignored);
-            return Accept(shared);
-        }
         beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
         std::string client = "unknown";
         auto endpoint = socket.remote_endpoint(ignored);
         if (!ignored) client = endpoint.address().to_string();
+        const std::optional<Slot> slot = shared->Admit(client);
+        if (!slot) {
+            shared->metrics.ConnectionRefused();
+            socket.close(ignored);
+            return Accept(shared);
+        }
+        socket.set_option(tcp::no_delay(true), ignored);
         if (shared->tls) {
             auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                shared, std::move(client), std::move(socket), *shared->tls);
+                shared, std::move(client), *slot, std::move(socket), *shared->tls);
             session->Start();
         } else {
-            auto session =
-                std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), std::move(socket));
+            auto session = std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), *slot,
+                                                                        std::move(socket));
             session->Start();
         }
         Accept(shared);

@@ -4,7 +4,7 @@
 
 namespace server {
 
-bool RateLimiter::Allow(const std::string& client, Clock::time_point now) {
+bool RateLimiter::Allow(const std::string& client, double cost, Clock::time_point now) {
     if (rate_ <= 0) return true;
     std::lock_guard lock(mutex_);
     // Forget clients whose bucket has refilled completely, so the table cannot grow without end.
@@ -25,8 +25,8 @@ bool RateLimiter::Allow(const std::string& client, Clock::time_point now) {
         bucket.tokens = std::min(burst_, bucket.tokens + elapsed * rate_);
         bucket.last = now;
     }
-    if (bucket.tokens < 1) return false;
-    bucket.tokens -= 1;
+    if (bucket.tokens < cost) return false;
+    bucket.tokens -= cost;
     return true;
 }
 

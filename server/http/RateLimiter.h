@@ -1,5 +1,6 @@
 #pragma once
-// Token buckets per client address: `rate` requests a second on average, bursts up to `burst`.
+// Token buckets per client address: `rate` requests (or units of cost) a second on average,
+// bursts up to `burst`. A rate of 0 lets everything through.
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -12,7 +13,12 @@ public:
     using Clock = std::chrono::steady_clock;
     RateLimiter(double ratePerSecond, double burst) : rate_(ratePerSecond), burst_(burst) {}
     // True when the client may send one more request now.
-    bool Allow(const std::string& client, Clock::time_point now = Clock::now());
+    bool Allow(const std::string& client, Clock::time_point now = Clock::now()) {
+        return Allow(client, 1, now);
+    }
+    // True when the client may spend `cost` units now (a cost above the burst never passes);
+    // the units are taken only then.
+    bool Allow(const std::string& client, double cost, Clock::time_point now = Clock::now());
 
 private:
     struct Bucket {

@@ -1,6 +1,9 @@
 #include "server/rank/Leaderboards.h"
 
 #include <mutex>
+#include <string_view>
+
+#include "engine/json/Json.h"
 
 namespace server {
 
@@ -25,6 +28,7 @@ void Leaderboards::Put(std::int64_t seq, const PlayerInfo& info) {
     if (static_cast<std::size_t>(seq) >= players_.size()) players_.resize(static_cast<std::size_t>(seq) + 1);
     PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
     if (slot.present) {
+        Changed(slot);
         Unrank(seq, slot);
         if (slot.id != info.id) seqById_.erase(slot.id);
     } else {
@@ -33,6 +37,7 @@ void Leaderboards::Put(std::int64_t seq, const PlayerInfo& info) {
     slot = info;
     slot.present = true;
     seqById_[slot.id] = seq;
+    Changed(slot);
     Rank(seq, slot);
 }
 
@@ -40,6 +45,7 @@ void Leaderboards::SetTrophy(std::int64_t seq, std::int32_t trophy) {
     std::unique_lock lock(mutex_);
     if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
     PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
+    Changed(slot);
     Unrank(seq, slot);
     slot.trophy = trophy;
     Rank(seq, slot);
@@ -48,6 +54,7 @@ void Leaderboards::SetTrophy(std::int64_t seq, std::int32_t trophy) {
 void Leaderboards::SetNickname(std::int64_t seq, const std::string& nickname) {
     std::unique_lock lock(mutex_);
     if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
+    Changed(players_[static_cast<std::size_t>(seq)]);
     players_[static_cast<std::size_t>(seq)].nickname = nickname;
 }
 
@@ -55,8 +62,10 @@ void Leaderboards::SetCountry(std::int64_t seq, const std::string& country) {
     std::unique_lock lock(mutex_);
     if (seq <= 0 || static_cast<std::size_t>(seq) >= players_.size() || !players_[seq].present) return;
     PlayerInfo& slot = players_[static_cast<std::size_t>(seq)];
+    Changed(slot);
     Unrank(seq, slot);
     slot.country = country;
+    Changed(slot);
     Rank(seq, slot);
 }
 
@@ -97,6 +106,50 @@ std::vector<PlayerDTO> Leaderboards::Rows(const std::string& country, std::int64
         rows.push_back({info.id, static_cast<std::int32_t>(place), info.nickname, trophy, info.country});
     });
     return rows;
+}
+
+std::string Leaderboards::RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const {
+    std::shared_lock lock(mutex_);
+    const std::uint64_t version = VersionOf(country);
+    std::string key = country;
+    key += ':';
+    key += std::to_string(first);
+    key += ':';
+    key += std::to_string(last);
+    {
+        std::lock_guard cache(cacheMutex_);
+        if (auto it = windows_.find(key); it != windows_.end() && it->second.version == version)
+            return it->second.json;
+    }
+    // The rows as the answer record writes them: its last member, so its text runs to the end.
+    GetLeaderboardResponseDTO answer;
+    const RankIndex* board = Board(country);
+    if (board != nullptr) {
+        board->ForRange(first, last, [&](std::int64_t place, std::int64_t seq, std::int32_t trophy) {
+            const PlayerInfo& info = players_[static_cast<std::size_t>(seq)];
+            answer.leaderboard.push_back(
+                {info.id, static_cast<std::int32_t>(place), info.nickname, trophy, info.country});
+        });
+    }
+    const std::string text = engine::json::ToJson(answer);
+    static constexpr std::string_view kMember = "\"leaderboard\":";
+    const std::size_t start = text.rfind(kMember) + kMember.size();
+    std::string json = text.substr(start, text.size() - start - 1);
+    std::lock_guard cache(cacheMutex_);
+    // A bound on the windows kept: past it the cache starts over.
+    if (windows_.size() >= 4096) windows_.clear();
+    windows_[std::move(key)] = {version, json};
+    return json;
+}
+
+void Leaderboards::Changed(const PlayerInfo& info) {
+    ++versions_[""];
+    if (!info.country.empty()) ++versions_[info.country];
+}
+
+std::uint64_t Leaderboards::VersionOf(const std::string& country) const {
+    auto it = versions_.find(country);
+    return it == versions_.end() ? 0 : it->second;
 }
 
 std::int64_t Leaderboards::PlayerCount() const {

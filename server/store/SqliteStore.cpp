@@ -1,10 +1,15 @@
 // SQLite back end: one connection in WAL mode with durable commits, every statement prepared once
-// and run with bound parameters.
+// and run with bound parameters. Writes are committed in groups: writers that arrive while a
+// commit is on its way to disk wait together, and the next of them commits them all in one
+// transaction with one sync, each in a savepoint of its own so that one failing write does not
+// take the others along. Every writer returns only after the commit that holds its write.
 #include "server/store/SqliteStore.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,10 +70,8 @@ public:
     }
 
     Account CreateAccount(const Account& account) override {
-        std::lock_guard lock(mutex_);
-        Transaction tx(*this);
-        Account stored = InsertAccount(account);
-        tx.Commit();
+        Account stored;
+        Write([&] { stored = InsertAccount(account); });
         return stored;
     }
 
@@ -83,16 +86,16 @@ public:
     }
 
     Account FindOrCreateFacebookAccount(const Account& candidate, bool& created) override {
-        std::lock_guard lock(mutex_);
-        Transaction tx(*this);
-        created = false;
-        if (auto existing = FindBy("fb_id", candidate.fbId)) {
-            tx.Commit();
-            return *existing;
-        }
-        Account stored = InsertAccount(candidate);
-        tx.Commit();
-        created = true;
+        Account stored;
+        Write([&] {
+            created = false;
+            if (auto existing = FindBy("fb_id", candidate.fbId)) {
+                stored = *existing;
+                return;
+            }
+            stored = InsertAccount(candidate);
+            created = true;
+        });
         return stored;
     }
 
@@ -118,8 +121,13 @@ public:
     MatchTotals ApplyMatch(std::int64_t seq, std::string_view requestKey,
                            const std::function<MatchTotals(const MatchTotals&)>& compute,
                            bool& replayed) override {
-        std::lock_guard lock(mutex_);
-        Transaction tx(*this);
+        MatchTotals result;
+        Write([&] { result = ApplyMatchNow(seq, requestKey, compute, replayed); });
+        return result;
+    }
+
+    MatchTotals ApplyMatchNow(std::int64_t seq, std::string_view requestKey,
+                              const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) {
         MatchTotals current;
         {
             Query q(
@@ -135,10 +143,7 @@ public:
             q.Bind(2, requestKey);
             replayed = q.Step();
         }
-        if (replayed) {
-            tx.Commit();
-            return current;
-        }
+        if (replayed) return current;
         const MatchTotals next = compute(current);
         {
             Query q(*this,
@@ -160,13 +165,14 @@ public:
             q.Bind(3, Now());
             q.Run();
         }
-        tx.Commit();
         return next;
     }
 
     void SaveEditorLevels(std::string_view designer, const std::vector<EditorLevel>& levels) override {
-        std::lock_guard lock(mutex_);
-        Transaction tx(*this);
+        Write([&] { SaveEditorLevelsNow(designer, levels); });
+    }
+
+    void SaveEditorLevelsNow(std::string_view designer, const std::vector<EditorLevel>& levels) {
         const std::int64_t now = Now();
         for (const auto& level : levels) {
             Query q(
@@ -180,7 +186,6 @@ public:
             q.Bind(4, now);
             q.Run();
         }
-        tx.Commit();
     }
 
     std::vector<EditorLevel> GetEditorLevels(std::string_view designer) override {
@@ -193,7 +198,10 @@ public:
     }
 
     void SaveLevelAnalytics(const LevelAnalyticsRow& row) override {
-        std::lock_guard lock(mutex_);
+        Write([&] { SaveLevelAnalyticsNow(row); });
+    }
+
+    void SaveLevelAnalyticsNow(const LevelAnalyticsRow& row) {
         Query q(*this,
                 "INSERT INTO level_analytics (level_id, level_version, is_success, account_id, session_hash, "
                 "received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -207,26 +215,31 @@ public:
     }
 
     void SaveSupportTicket(const SupportTicketRow& row) override {
-        std::lock_guard lock(mutex_);
-        Query q(*this,
+        Write([&] {
+            Query q(
+                *this,
                 "INSERT INTO support_tickets (email, content, game_id, received_at) VALUES (?1, ?2, ?3, ?4)");
-        q.Bind(1, row.email);
-        q.Bind(2, row.content);
-        q.Bind(3, row.gameId);
-        q.Bind(4, row.receivedAt);
-        q.Run();
+            q.Bind(1, row.email);
+            q.Bind(2, row.content);
+            q.Bind(3, row.gameId);
+            q.Bind(4, row.receivedAt);
+            q.Run();
+        });
     }
 
     bool ArchivePeriod(const ArchivedPeriod& period) override {
-        std::lock_guard lock(mutex_);
-        Query q(*this,
-                "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT (sequence) DO NOTHING");
-        q.Bind(1, period.sequence);
-        q.Bind(2, period.endDate);
-        q.Bind(3, period.rowsJson);
-        q.Run();
-        return sqlite3_changes(db_.get()) > 0;
+        bool archived = false;
+        Write([&] {
+            Query q(*this,
+                    "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (sequence) DO NOTHING");
+            q.Bind(1, period.sequence);
+            q.Bind(2, period.endDate);
+            q.Bind(3, period.rowsJson);
+            q.Run();
+            archived = sqlite3_changes(db_.get()) > 0;
+        });
+        return archived;
     }
 
     std::optional<ArchivedPeriod> GetArchivedPeriod(std::int32_t sequence) override {
@@ -416,17 +429,79 @@ private:
     }
 
     void UpdateText(const char* sql, std::string_view text, std::int64_t seq) {
+        Write([&] {
+            Query q(*this, sql);
+            q.Bind(1, text);
+            q.Bind(2, seq);
+            q.Run();
+        });
+    }
+
+    // One write waiting for its group commit.
+    struct PendingWrite {
+        const std::function<void()>* work;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    // Runs `work` inside the next group commit and returns once that commit is durable; rethrows
+    // what `work` threw (its changes rolled back, the group's kept) or the commit's failure.
+    void Write(const std::function<void()>& work) {
+        PendingWrite write{&work, nullptr, false};
+        std::unique_lock lock(groupMutex_);
+        queued_.push_back(&write);
+        while (!write.done) {
+            if (committing_) {
+                groupDone_.wait(lock);
+                continue;
+            }
+            // This writer leads the next group: everything queued so far, its own write among them.
+            committing_ = true;
+            std::vector<PendingWrite*> group;
+            group.swap(queued_);
+            lock.unlock();
+            CommitGroup(group);
+            lock.lock();
+            for (PendingWrite* member : group) member->done = true;
+            committing_ = false;
+            groupDone_.notify_all();
+        }
+        if (write.error) std::rethrow_exception(write.error);
+    }
+
+    void CommitGroup(const std::vector<PendingWrite*>& group) {
         std::lock_guard lock(mutex_);
-        Query q(*this, sql);
-        q.Bind(1, text);
-        q.Bind(2, seq);
-        q.Run();
+        try {
+            Transaction tx(*this);
+            for (PendingWrite* member : group) {
+                Exec("SAVEPOINT write");
+                try {
+                    (*member->work)();
+                    Exec("RELEASE write");
+                } catch (...) {
+                    member->error = std::current_exception();
+                    Exec("ROLLBACK TO write");
+                    Exec("RELEASE write");
+                }
+            }
+            tx.Commit();
+        } catch (...) {
+            // Nothing of the group is stored: every member hears of it.
+            for (PendingWrite* member : group) {
+                if (!member->error) member->error = std::current_exception();
+            }
+        }
     }
 
     // Declared before the statements so that it is closed after every statement is finalized.
     Database db_;
     std::recursive_mutex mutex_;
     std::map<std::string, Statement> statements_;
+    // The group commit: writes queued for the next group, and whether a group is being committed.
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    std::vector<PendingWrite*> queued_;
+    bool committing_ = false;
 };
 
 }  // namespace

@@ -249,6 +249,11 @@ inline server::Settings BaseSettings() {
     s.token_secret = "test-token-secret-0123456789";
     s.password_iterations = 1000;  // the slow hash, made quick for tests
     s.rate_limit_per_second = 0;
+    // Every test request comes from one address; the tests of the limits per address set them.
+    s.register_per_minute = 0;
+    s.friend_ids_per_second = 0;
+    s.support_tickets_per_minute = 0;
+    s.support_bytes_per_day = 0;
     s.access_log = false;
     s.max_body_bytes = 16 * 1024;
     s.max_admin_body_bytes = 1024 * 1024;

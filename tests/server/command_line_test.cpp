@@ -17,7 +17,7 @@ server::CommandLineOptions Parsed(const std::vector<std::string>& args) {
 
 TEST(ServerCommandLine, ServingOptionsGoOverTheSettings) {
     const auto line = Parsed({"--config", "other.json", "--listen", "0.0.0.0", "--port", "0", "--database",
-                              "sqlite:/tmp/x.db", "--identity-sandbox", "users.json"});
+                              "sqlite:/tmp/x.db", "--identity-sandbox", "users.json", "--dev"});
     EXPECT_FALSE(line.seed);
     EXPECT_EQ(server::SettingsPath(line), "other.json");
     server::Settings settings;
@@ -27,6 +27,7 @@ TEST(ServerCommandLine, ServingOptionsGoOverTheSettings) {
     EXPECT_EQ(settings.listen_port, 0);  // 0: a free port, which tests and scripts/run rely on
     EXPECT_EQ(settings.database_url, "sqlite:/tmp/x.db");
     EXPECT_EQ(settings.identity_sandbox_file, "users.json");
+    EXPECT_TRUE(settings.development);
 }
 
 TEST(ServerCommandLine, OptionsNotGivenLeaveTheSettingsAlone) {
@@ -42,6 +43,7 @@ TEST(ServerCommandLine, OptionsNotGivenLeaveTheSettingsAlone) {
     EXPECT_EQ(after.listen_port, before.listen_port);
     EXPECT_EQ(after.database_url, before.database_url);
     EXPECT_EQ(after.identity_sandbox_file, before.identity_sandbox_file);
+    EXPECT_FALSE(after.development) << "production unless --dev is given";
     // An empty --config reads no file at all.
     EXPECT_EQ(server::SettingsPath(Parsed({"--config", ""})), "");
 }

@@ -11,6 +11,8 @@
 #include "protocol/MatchDTO.h"
 #include "protocol/RemoteSettingsDTO.h"
 #include "protocol/SupportDTO.h"
+#include "server/api/Context.h"
+#include "server/api/Crypto.h"
 #include "server/rank/WeeklyRollOver.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "tests/server/ServerTestKit.h"
@@ -63,6 +65,24 @@ protected:
         EXPECT_TRUE(answer && answer->success);
         return {registered.id, answer->jwt};
     }
+
+    // An account made `ageSeconds` ago, logged in: old enough for the matches it uploads.
+    std::pair<std::string, std::string> LoginAged(std::int64_t ageSeconds) {
+        server::Account account;
+        account.id = "aged-" + std::to_string(++agedAccounts_);
+        account.passwordHash = server::HashPassword("aged-password", 1000);
+        account.createdAt = server::UnixNow() - ageSeconds;
+        account = server_->store().CreateAccount(account);
+        server_->app().GetBoards().Put(account.seq, {account.id, "", "", 0, true});
+        LoginRequestDTO login;
+        login.id = account.id;
+        login.password = "aged-password";
+        auto answer = FromJson<LoginResponseDTO>(Post(port(), "login", ToJson(login)).body);
+        EXPECT_TRUE(answer && answer->success);
+        return {account.id, answer ? answer->jwt : ""};
+    }
+
+    int agedAccounts_ = 0;
 
     testing_support::TempDir sandboxDir_{"orbit-sandbox"};
     std::filesystem::path sandboxFile_;
@@ -136,6 +156,7 @@ TEST_P(Endpoints, IdentifiedPlayerSeesRowsAroundItselfAndItsTrophies) {
     match.jwt = jwt;
     match.result.resize(1);
     match.result[0].order = 1;
+    match.result[0].isCompleted = true;
     ASSERT_TRUE(
         Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
 
@@ -249,10 +270,10 @@ TEST_P(Endpoints, HostileTextsAreStoredVerbatim) {
         SetNicknameRequestDTO request;
         request.jwt = jwt;
         request.nickname = text;
-        ASSERT_TRUE(
-            Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", request, id), id).success);
-        EXPECT_EQ(server_->store().FindAccount(id)->nickname, text);
-        EXPECT_EQ(server_->app().GetBoards().Info(seq)->nickname, text);
+        // Not a nickname the game's popup would send: refused, and the board keeps the old one.
+        EXPECT_EQ(PostSigned(port(), "setNickname", request, id).status, 400u) << text;
+        EXPECT_EQ(server_->store().FindAccount(id)->nickname, "");
+        EXPECT_EQ(server_->app().GetBoards().Info(seq)->nickname, "");
 
         SaveEditorLevelRequestDTO upload;
         upload.key = kAdminKey;
@@ -281,9 +302,17 @@ TEST_P(Endpoints, NicknamesAndCountriesForAnonymousAndIdentifiedPlayers) {
     anonymous.nickname = "Guest1";
     EXPECT_TRUE(Verified<SetNicknameResponseDTO>(PostSigned(port(), "setNickname", anonymous)).success);
     EXPECT_EQ(server_->store().CountAccounts(), 0) << "nothing to store it on";
-    for (const char* bad : {"", "   ", "tab\there", "\x7f", "0123456789012345678901234567890123"}) {
+    for (const char* bad : {"", "   ", "ab", "tab\there", "\x7f", "012345678901234567890123456789012",
+                            "Zo\xc3\xab", "next\xc2\x85line",
+                            "abc\xe2\x80\xae"
+                            "evil",
+                            "\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8b", "two words", "under_score"}) {
         anonymous.nickname = bad;
         EXPECT_EQ(PostSigned(port(), "setNickname", anonymous).status, 400u) << bad;
+    }
+    for (const char* good : {"abc", "007", "Orbiter", "01234567890123456789012345678901"}) {
+        anonymous.nickname = good;
+        EXPECT_EQ(PostSigned(port(), "setNickname", anonymous).status, 200u) << good;
     }
 
     auto [id, jwt] = Login();
@@ -307,12 +336,14 @@ TEST_P(Endpoints, NicknamesAndCountriesForAnonymousAndIdentifiedPlayers) {
 }
 
 TEST_P(Endpoints, MatchResultsFollowTheTrophyRuleAndCountOnce) {
-    auto [id, jwt] = Login();
+    auto [id, jwt] = LoginAged(3600);
     MatchCompleteRequestDTO match;
     match.jwt = jwt;
     for (int order : {1, 1, 2, 4, 3, 1}) {
         MatchResultDTO result;
         result.order = order;
+        result.time = 95;
+        result.isCompleted = true;
         match.result.push_back(result);
     }
     // 0 -> 20 -> 40 -> 50 -> 30 -> 20 -> 40; gold of arena 1 for places 1,1,2,4,3,1.
@@ -334,6 +365,85 @@ TEST_P(Endpoints, MatchResultsFollowTheTrophyRuleAndCountOnce) {
     // Anonymous players have no account to count matches on.
     match.jwt.clear();
     EXPECT_EQ(PostSigned(port(), "matchComplete", match).status, 401u);
+}
+
+TEST_P(Endpoints, ARetriedUploadWithAFreshSaltAndTokenCountsOnce) {
+    auto [id, jwt] = LoginAged(3600);
+    MatchCompleteRequestDTO match;
+    match.jwt = jwt;
+    match.result.resize(2);
+    for (auto& result : match.result) {
+        result.order = 1;
+        result.time = 120;
+        result.isCompleted = true;
+    }
+    // The game's retry: a fresh salt each time (PostSigned draws one), and after a new login a
+    // fresh token too.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt == 2) {
+            LoginRequestDTO login;
+            login.id = id;
+            login.password = "aged-password";
+            match.jwt = FromJson<LoginResponseDTO>(Post(port(), "login", ToJson(login)).body)->jwt;
+        }
+        auto answer = Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id);
+        ASSERT_TRUE(answer.success) << "attempt " << attempt;
+        EXPECT_EQ(answer.trophy, 40) << "attempt " << attempt;
+    }
+    // Other matches count.
+    match.result[1].time = 121;
+    EXPECT_EQ(Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).trophy,
+              80);
+    EXPECT_EQ(server_->store().FindAccount(id)->trophy, 80);
+}
+
+TEST_P(Endpoints, ImplausibleUploadsAreRefusedAndChangeNothing) {
+    const auto placed = [](int count, std::int32_t time) {
+        MatchCompleteRequestDTO match;
+        match.result.resize(static_cast<std::size_t>(count));
+        for (auto& result : match.result) {
+            result.order = 1;
+            result.time = time;
+            result.isCompleted = true;
+        }
+        return match;
+    };
+    auto [fresh, freshJwt] = Login();
+    auto [aged, agedJwt] = LoginAged(24 * 3600);
+    struct Case {
+        const char* what;
+        bool agedAccount;
+        MatchCompleteRequestDTO match;
+    };
+    std::vector<Case> cases = {
+        {"100 first places from a new account", false, placed(100, 0)},
+        {"101 results", true, placed(101, 60)},
+        {"a match of two hours", true, placed(1, 7200)},
+        {"a negative time", true, placed(1, -5)},
+        {"more match time than a day-old account has had", true, placed(50, 1800)},
+    };
+    MatchCompleteRequestDTO abandonedWin = placed(1, 60);
+    abandonedWin.result[0].isCompleted = false;
+    cases.push_back({"a place in a match not played to its end", true, abandonedWin});
+    for (auto& c : cases) {
+        const std::string& id = c.agedAccount ? aged : fresh;
+        c.match.jwt = c.agedAccount ? agedJwt : freshJwt;
+        auto reply = PostSigned(port(), "matchComplete", c.match, id);
+        EXPECT_EQ(reply.status, 400u) << c.what;
+        EXPECT_NE(reply.body.find("implausible match results"), std::string::npos) << c.what << reply.body;
+        EXPECT_EQ(server_->store().FindAccount(id)->trophy, 0) << c.what;
+    }
+    // What a day-old account can have played is taken.
+    auto ok = placed(40, 600);
+    ok.jwt = agedJwt;
+    EXPECT_EQ(Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", ok, aged), aged).trophy,
+              800);
+    // A new account's first win.
+    auto first = placed(1, 45);
+    first.jwt = freshJwt;
+    EXPECT_EQ(
+        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", first, fresh), fresh).trophy,
+        20);
 }
 
 TEST_P(Endpoints, FacebookConnectTrustsOnlyTheProvider) {
@@ -519,6 +629,7 @@ TEST_P(Endpoints, EverythingSurvivesARestart) {
     match.jwt = jwt;
     match.result.resize(1);
     match.result[0].order = 1;
+    match.result[0].isCompleted = true;
     ASSERT_TRUE(
         Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
     server_->AddPlayer("other", "tr", 10);

@@ -72,7 +72,10 @@ TEST(HttpLimits, IdleKeepAliveConnectionsAreClosed) {
 }
 
 TEST(HttpLimits, ConnectionsOverTheCapAreClosedAtOnce) {
-    TestServer server(StoreKind::Sqlite, [](server::Settings& s) { s.max_connections = 2; });
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) {
+        s.max_connections = 2;
+        s.operator_connections = 0;
+    });
     asio::io_context io;
     std::vector<tcp::socket> held;
     for (int i = 0; i < 2; ++i) {
@@ -163,6 +166,155 @@ TEST(HttpLimits, TlsWhenACertificateIsConfigured) {
     EXPECT_NE(body.find("\"status\":\"ok\""), std::string::npos) << body;
     // Plain HTTP on the TLS port gets nothing useful.
     EXPECT_NE(Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status, 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// Status lines in the order they came, and what followed the first answer's headers.
+std::vector<std::string> StatusLines(const std::string& replies) {
+    std::vector<std::string> lines;
+    for (std::size_t at = replies.find("HTTP/1.1 "); at != std::string::npos;
+         at = replies.find("HTTP/1.1 ", at + 1)) {
+        lines.push_back(replies.substr(at, 12));
+    }
+    return lines;
+}
+
+TEST(HttpConformance, HeadAnswersCarryNoBodySoTheNextAnswerStaysIntact) {
+    TestServer server(StoreKind::Sqlite);
+    const std::string replies = Exchange(server.port(),
+                                         "HEAD /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
+                                         "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                                         std::chrono::milliseconds(2000));
+    EXPECT_EQ(StatusLines(replies), (std::vector<std::string>{"HTTP/1.1 200", "HTTP/1.1 200"})) << replies;
+    const std::size_t headEnd = replies.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    EXPECT_EQ(replies.compare(headEnd + 4, 9, "HTTP/1.1 "), 0) << "a body after the HEAD answer: " << replies;
+    // The HEAD answer still says how long the GET answer is.
+    EXPECT_NE(replies.substr(0, headEnd).find("Content-Length: "), std::string::npos);
+    EXPECT_EQ(replies.substr(0, headEnd).find("Content-Length: 0\r\n"), std::string::npos);
+}
+
+TEST(HttpConformance, HostHeadersAndMethodsAreChecked) {
+    TestServer server(StoreKind::Sqlite);
+    struct Case {
+        const char* request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"GET /healthz HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /healthz HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /healthz HTTP/1.0\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /healthz HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"DELETE /healthz HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+        {"POST /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"PUT /metrics HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"HEAD /metrics HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"DELETE /remoteSettings HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+        {"PATCH /remoteSettings HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"GET /remoteSettings HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200"},
+        {"POST /remoteSettings HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /getLeaderboard HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const auto& c : cases) {
+        // Closed after the answer, so that the exchange ends with it.
+        std::string request = c.request;
+        request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+        const std::string reply = Exchange(server.port(), request, std::chrono::milliseconds(2000));
+        EXPECT_EQ(reply.substr(0, 12), c.status) << c.request;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Idle connections from `source` (any 127.x.y.z is this machine), held open until dropped.
+std::vector<tcp::socket> Hold(asio::io_context& io, std::uint16_t port, const std::string& source,
+                              int count) {
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < count; ++i) {
+        held.emplace_back(io);
+        held.back().open(tcp::v4());
+        held.back().bind(tcp::endpoint(asio::ip::make_address(source), 0));
+        held.back().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    }
+    return held;
+}
+
+// Waits (up to ten seconds) until the server has closed at least `count` of `held`: the ones it
+// refused, so that every connection of the batch has been dealt with.
+void WaitUntilClosed(std::vector<tcp::socket>& held, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::size_t closed = 0;
+        for (auto& socket : held) {
+            socket.non_blocking(true);
+            char byte;
+            boost::system::error_code ec;
+            socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, ec);
+            if (ec && ec != asio::error::would_block) ++closed;
+        }
+        if (closed >= count) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The first status line of one request sent from `source`.
+std::string StatusFrom(std::uint16_t port, const std::string& source, const std::string& request) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(asio::ip::make_address(source), 0));
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    asio::write(socket, asio::buffer(request));
+    std::string received;
+    char buffer[4096];
+    boost::system::error_code ec;
+    // Until the server closes (every request here says "Connection: close"), so that the
+    // server is done with the connection when this returns.
+    while (true) {
+        const std::size_t n = socket.read_some(asio::buffer(buffer), ec);
+        if (ec) break;
+        received.append(buffer, n);
+    }
+    return received.substr(0, std::min<std::size_t>(12, received.size()));
+}
+
+TEST(HttpLimits, IdleSocketsFromOneAddressLeaveRoomForOthersAndForHealthChecks) {
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) {
+        s.max_connections = 110;
+        s.operator_connections = 10;
+        s.max_connections_per_address = 60;
+    });
+    const std::string health = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string window =
+        "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}";
+    asio::io_context io;
+    // One address tries to take every slot: it gets its share and a few probe slots.
+    auto flood = Hold(io, server.port(), "127.0.0.1", 300);
+    WaitUntilClosed(flood, 300 - 60 - 4);
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", window), "HTTP/1.1 401")
+        << "served: only the signature is missing";
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.2", health), "HTTP/1.1 200");
+
+    // A second address takes the remaining ordinary slots: health checks still get through.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the connections above go
+    auto more = Hold(io, server.port(), "127.0.0.3", 100);
+    WaitUntilClosed(more, 100 - 40 - 4);
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", health), "HTTP/1.1 200");
+    const std::string metrics = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", metrics), "HTTP/1.1 200");
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.9", window), "HTTP/1.1 503")
+        << "a probe slot serves probes only";
+
+    // Once the flood lets go, everyone is served again.
+    flood.clear();
+    more.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(StatusFrom(server.port(), "127.0.0.1", window), "HTTP/1.1 401");
 }
 
 }  // namespace

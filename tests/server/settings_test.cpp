@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 
+#include "server/app/Server.h"
 #include "server/config/Settings.h"
 #include "tests/support/TempDir.h"
 
@@ -46,6 +49,37 @@ TEST(Settings, TheServerNeedsItsSecrets) {
     EXPECT_TRUE(server::ValidateSettings(s, error)) << error;
     s.tls_cert_file = "cert.pem";
     EXPECT_FALSE(server::ValidateSettings(s, error)) << "a certificate without its key";
+}
+
+}  // namespace
+
+namespace {
+
+// The committed development settings are public: a server that players reach must not run on them.
+TEST(Settings, TheCommittedDevelopmentSecretsNeedDevelopmentMode) {
+    auto committed = server::LoadSettings(std::string(ORBIT_SOURCE_DIR) + "/config/server.json");
+    ASSERT_TRUE(committed) << committed.error();
+    std::string error;
+    EXPECT_FALSE(server::ValidateSettings(*committed, error));
+    EXPECT_NE(error.find("token_secret"), std::string::npos) << error;
+    EXPECT_EQ(server::DevelopmentSecretsInUse(*committed),
+              (std::vector<std::string>{"token_secret", "admin_key", "identity_app_token"}));
+    EXPECT_THROW(server::Server{*committed}, std::runtime_error);
+
+    server::Settings dev = *committed;
+    dev.development = true;
+    EXPECT_TRUE(server::ValidateSettings(dev, error)) << error;
+    const std::string warning = server::DevelopmentWarning(dev);
+    EXPECT_NE(warning.find("DEVELOPMENT MODE"), std::string::npos);
+    EXPECT_NE(warning.find("token_secret, admin_key, identity_app_token"), std::string::npos) << warning;
+
+    // Production values through the environment, as docs/server.md says: no flag needed.
+    server::Settings production = *committed;
+    production.token_secret = "a-production-secret-of-some-length";
+    production.admin_key = "a-production-administrator-key";
+    production.identity_app_token = "app|a-production-app-secret";
+    EXPECT_TRUE(server::ValidateSettings(production, error)) << error;
+    EXPECT_TRUE(server::DevelopmentWarning(production).empty());
 }
 
 }  // namespace

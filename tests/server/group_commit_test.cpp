@@ -1,0 +1,80 @@
+// The SQLite store commits writers that arrive together in one transaction: every write that
+// returned is in the file afterwards, and a write that fails takes none of its group along.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/config/Settings.h"
+#include "server/store/Store.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string Numbered(const char* prefix, int n) {
+    return std::string(prefix).append(std::to_string(n));
+}
+
+TEST(GroupCommit, EveryReturnedWriteIsStoredAndAFailingOneTakesNoOtherAlong) {
+    testing_support::TempDir dir("orbit-group-commit");
+    const std::string url = "sqlite:" + dir.str() + "/store.db";
+    constexpr int kWriters = 16;
+    constexpr int kWritesEach = 40;
+    std::vector<std::int64_t> seqs;
+    {
+        auto store = server::OpenStore(url, server::Settings());
+        for (int w = 0; w < kWriters; ++w) {
+            server::Account account;
+            account.id = Numbered("writer-", w);
+            account.passwordHash.assign(1, '!');
+            seqs.push_back(store->CreateAccount(account).seq);
+        }
+        std::atomic<int> refused{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < kWritesEach; ++i) {
+                    bool replayed = false;
+                    store->ApplyMatch(
+                        seqs[static_cast<std::size_t>(w)], Numbered("upload-", i),
+                        [](server::MatchTotals t) {
+                            t.trophy += 20;
+                            return t;
+                        },
+                        replayed);
+                    // Interleaved failures: an account that does not exist, a duplicate id.
+                    if (i % 10 == 0) {
+                        try {
+                            store->ApplyMatch(
+                                999'999, "x", [](server::MatchTotals t) { return t; }, replayed);
+                        } catch (const server::StoreError&) {
+                            ++refused;
+                        }
+                        try {
+                            server::Account twin;
+                            twin.id = Numbered("writer-", 0);
+                            twin.passwordHash.assign(1, '!');
+                            store->CreateAccount(twin);
+                        } catch (const server::StoreError&) {
+                            ++refused;
+                        }
+                    }
+                }
+            });
+        }
+        for (auto& t : writers) t.join();
+        EXPECT_EQ(refused.load(), kWriters * (kWritesEach / 10) * 2);
+    }
+    // From the file alone, as after a restart.
+    auto reopened = server::OpenStore(url, server::Settings());
+    EXPECT_EQ(reopened->CountAccounts(), kWriters);
+    for (int w = 0; w < kWriters; ++w) {
+        auto account = reopened->FindAccount(Numbered("writer-", w));
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->trophy, 20 * kWritesEach) << "writer " << w;
+    }
+}
+
+}  // namespace
