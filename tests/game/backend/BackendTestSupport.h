@@ -133,8 +133,9 @@ public:
             }
         }
         // Through setpriv, so that a test program that crashes takes its server with it (a server
-        // left behind would also hold the test runner's output pipe open).
-        std::vector<std::string> args = {"--config", config, "--database", database};
+        // left behind would also hold the test runner's output pipe open). A development server:
+        // the identity sandbox's committed app token is only accepted with --dev.
+        std::vector<std::string> args = {"--dev", "--config", config, "--database", database};
         std::string launcher = program;
         if (access("/usr/bin/setpriv", X_OK) == 0) {
             args.insert(args.begin(), {"--pdeathsig", "KILL", program});
