@@ -22,6 +22,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
+#include "game/services/AdvertisementController.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RewardedPopup.h"
 #include "platform/ads/SandboxAdMediation.h"
@@ -124,14 +125,20 @@ TEST_F(FlowFixture, Level149StoresTheLastLevelAndSaysLevel149Clear) {
 }
 
 TEST_F(FlowFixture, ALossWithoutAnAdGoesStraightToTheFailedPopup) {
+    // No network fills an ad: the second chance cannot be offered.
+    auto* registry = ControllerManager::Instance();
+    auto* ads = registry->gameObject()->GetComponent<platform::SandboxAdMediation>();
+    ASSERT_NE(ads, nullptr);
+    ads->options.noFill = true;
     Play(3, LosingLevel(3));
+    game.Seconds(1.5);  // long enough for a load to have ended
+    ASSERT_FALSE(registry->AdvertisementController->IsRewardedVideoLoaded());
     ShootAndWait();
     game.Seconds(0.5);
     ShootAndWait();
     game.Seconds(0.5);
     EXPECT_TRUE(driver->IsGameEnd);
-    const std::string popup = ActivePopup();
-    EXPECT_TRUE(popup == "RewardedPopup" || popup == "LevelFailedPopup") << popup;
+    EXPECT_EQ(ActivePopup(), "LevelFailedPopup");
 }
 
 TEST_F(FlowFixture, NoAimingWhileShootingDecidedOrPaused) {
