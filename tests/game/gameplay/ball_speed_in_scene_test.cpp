@@ -48,6 +48,7 @@ TEST(BallSpeedInScene, EveryBallInFlightMovesAtThirteenThroughALongTurn) {
     auto* driver = game.engine().FindObjectOfType<GamePlaySceneController>();
     ASSERT_NE(driver, nullptr);
     ASSERT_EQ(driver->balls().size(), 40u);
+    game.engine().random.InitState(40);  // the randomizer's throws repeat from run to run
 
     // Straight up (the top wall nudges every ball off the vertical), nearly flat both ways (the
     // side walls lift every ball to the lowest climb), then into the crowd.
@@ -55,13 +56,13 @@ TEST(BallSpeedInScene, EveryBallInFlightMovesAtThirteenThroughALongTurn) {
     int checked = 0;
     float worst = 0;
     for (engine::Vec2 shot : shots) {
-        ASSERT_FALSE(driver->IsShooting);
+        ASSERT_FALSE(driver->IsShooting) << "shot " << shot.x << "," << shot.y << " checked " << checked;
         ASSERT_FALSE(driver->IsGameEnd);
         driver->StartBallShooting(shot);
         const BallController* leader = driver->balls().front();
         ASSERT_TRUE(leader->IsMoving());
         EXPECT_NEAR(leader->body()->velocity().Length(), kThirteen, 1e-4f) << "launched at 13";
-        for (int frame = 0; frame < 60 * 60 && driver->IsShooting; ++frame) {
+        for (int frame = 0; frame < 60 * 180 && driver->IsShooting; ++frame) {
             game.app().Frame(1.0 / 60.0);
             for (const BallController* ball : driver->balls()) {
                 if (!ball->IsMoving()) continue;

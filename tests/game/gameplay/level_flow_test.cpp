@@ -310,3 +310,24 @@ TEST_F(FlowFixture, InAnEditorTestAWinOrALossRestartsTheLevelAndPauseGoesBackToT
     EXPECT_EQ(GamePlaySceneController::EditorLevel, 21);
     GamePlaySceneController::EditorLevel = 0;
 }
+
+TEST_F(FlowFixture, TheTwoCountersNeverCoverEachOtherOnAStraightShot) {
+    Play(30, LosingLevel(30));
+    engine::Transform* glow = driver->ShootingBallCountText->transform()->Find("WaitingBallsGlow");
+    ASSERT_NE(glow, nullptr) << "the waiting balls show at the launcher";
+    EXPECT_TRUE(glow->gameObject()->activeInHierarchy());
+    driver->StartBallShooting({0, 1});
+    int together = 0;
+    for (int i = 0; i < 60 * 20 && driver->IsShooting; ++i) {
+        game.app().Frame(1.0 / 60.0);
+        engine::GameObject* shooting = driver->ShootingBallCountText->gameObject();
+        engine::GameObject* returning = driver->ReturningBallCountText->gameObject();
+        if (!shooting->activeSelf() || !returning->activeSelf()) continue;
+        ++together;
+        const engine::Vec3 a = shooting->transform()->position(), b = returning->transform()->position();
+        EXPECT_TRUE(std::abs(a.x - b.x) >= layout::kCounterClearanceX || std::abs(a.y - b.y) >= 0.3f)
+            << driver->ShootingBallCountText->text << " at " << a.x << "," << a.y << " and "
+            << driver->ReturningBallCountText->text << " at " << b.x << "," << b.y;
+    }
+    EXPECT_GT(together, 0) << "balls came back while others still waited";
+}
