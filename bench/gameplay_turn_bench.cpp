@@ -1,10 +1,12 @@
 // One full turn of level 99 (99 balls) headless, through the real game: how many seconds of
-// game time the engine simulates per second of real time.
+// game time the engine simulates per second of real time. Booting the game, opening the level
+// and tearing the game down again are outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@ void FullTurnOfLevel99(benchmark::State& state) {
     double gameSeconds = 0, realSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        orbit::GameApp app;
+        // Held by pointer so that its teardown happens while the clock is stopped.
+        auto game = std::make_unique<orbit::GameApp>();
+        orbit::GameApp& app = *game;
         orbit::GameOptions options;
         options.dataDir = dir.str();
         (void)app.Boot(options);
@@ -46,6 +50,7 @@ void FullTurnOfLevel99(benchmark::State& state) {
         state.PauseTiming();
         gameSeconds += e.time.time - start;
         realSeconds += std::chrono::duration<double>(t1 - t0).count();
+        game.reset();  // the game's teardown is no part of a turn
         state.ResumeTiming();
     }
     state.counters["game_s_per_turn"] = gameSeconds / static_cast<double>(state.iterations());

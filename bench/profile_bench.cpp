@@ -69,7 +69,7 @@ void BM_StartupLoad(benchmark::State& state) {
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_LegacyDecrypt(benchmark::State& state) {
-    // A record-sized value: 700 characters of UTF-16 text enciphered once with the same scheme.
+    // A stored value of 150 characters (as UTF-16 text), enciphered once with the same scheme.
     const std::string cipher =
         "/oSA8FZKYAi9zoJCPd7JLj0XZv1z8pn14Yl4ANeUM/qK+8a5gItFkkJ8fq7s2Sgg4Nqx53L+lGy7O+xfOAiSyTmBtgceA1cyG1J/"
         "p/fbbl7ywBjU7qbwRjtFldP/Ytsb8cJNEk+ob2Yd/DA2LEVODbtF1nTILfqeIa0iy3i+Lo/"
@@ -78,7 +78,10 @@ void BM_LegacyDecrypt(benchmark::State& state) {
         "jC3yF6PKyPn0AkGmP0KpMW5uj+UdApw363c1t7bO+LV6o"
         "0ko14/uIclE5n7tr4GZ7LEyMfml/PW2oIE0lUyzxPij+4zx0Oqp2yPSY3f5uV+HP5QbYtyvDrkiQQv0fGvOZZYriN/TY/"
         "d0C2q1Hw==";
-    if (!orbit::EncryptionHelper::Decrypt(cipher)) return state.SkipWithError("the value does not decrypt");
+    const auto plain = orbit::EncryptionHelper::Decrypt(cipher);
+    if (!plain) return state.SkipWithError("the value does not decrypt");
+    if (plain->size() != 150)
+        return state.SkipWithError("the value is not the 150 characters it is said to be");
     for (auto _ : state) benchmark::DoNotOptimize(orbit::EncryptionHelper::Decrypt(cipher));
 }
 BENCHMARK(BM_LegacyDecrypt)->Unit(benchmark::kMicrosecond);

@@ -48,6 +48,12 @@ for store in $stores; do
     present=$(wc -l <"$work/present.txt")
     lost=$(comm -23 "$work/acked.txt" "$work/present.txt" | wc -l)
     echo "$store: acknowledged $acknowledged, present $present, lost $lost"
+    # No acknowledged write means the stream never reached the server before the kill: the run
+    # proved nothing, so it fails rather than passing on an empty comparison.
+    if [ "$acknowledged" -eq 0 ]; then
+        echo "$store: no write was acknowledged before the kill; nothing was compared" >&2
+        status=1
+    fi
     [ "$lost" -eq 0 ] || status=1
     kill -TERM "$pid"; wait "$pid" || true; pid=""
     [ "$store" = postgres ] && pg_stop "$work/pg"

@@ -5,7 +5,8 @@
                                                   appending every acknowledged level to ACK_FILE
                                                   until the server goes away
   writer.py fetch PORT ADMIN_KEY                  prints the stored level numbers, one a line
-  writer.py soak PORT PREFIX RATE SECONDS PID     signed reads and writes at a fixed rate; prints
+  writer.py soak PORT PREFIX RATE SECONDS PID     signed leaderboard reads and, one request in ten,
+                                                  support-ticket writes at a fixed rate; prints
                                                   errors and the server's memory every 10 s
 """
 import hashlib, http.client, json, random, sys, time
@@ -61,7 +62,7 @@ def soak(port, prefix, rate, seconds, pid):
         if pause > 0:
             time.sleep(pause)
         salt = str(random.randrange(0, 2**31 - 1))
-        if sent % 10 == 9:  # one write in ten: an anonymous nickname, then a support ticket
+        if sent % 10 == 9:  # one request in ten writes: an anonymous support ticket
             body = compact({"email": "soak@example.com", "content": f"soak {sent}", "gameID": "skyrally"})
             path, headers = "//base/supportTicket", {}
         else:

@@ -14,6 +14,10 @@ public:
     Color color = Color::White();
     bool bold = true;
     TextAlign alignment = TextAlign::Center;
+    // A rim around every glyph, `outlineWidth` of the text's height wide (0: none), so the text
+    // reads on any face behind it.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;
 
     void Draw(DrawList& draw, const WorldView& view) override;
 };

@@ -79,7 +79,26 @@ void BrickController::Collided(int damage) {
     if (_audioController) _audioController->PlayBrickHit();
     if (Health < 0) Health = 0;
     UpdateHealthText();
-    if (Health == 0) Explode();
+    if (Health == 0)
+        Explode();
+    else
+        PlayHitFeedback();
+}
+
+void BrickController::PlayHitFeedback() {
+    engine::TweenManager& tweens = gameObject()->engine().tweens();
+    if (HitFlash) {
+        tweens.Kill(HitFlash);
+        HitFlash->color.a = kHitFlashAlpha;
+        engine::Color clear = HitFlash->color;
+        clear.a = 0;
+        engine::TweenColor(HitFlash, clear, kHitSeconds);
+    }
+    if (HitSquash) {
+        tweens.Kill(HitSquash);
+        HitSquash->localScale = {1 + kHitSquash, 1 - kHitSquash, 1};
+        engine::TweenScale(HitSquash, engine::Vec3{1, 1, 1}, kHitSeconds)->SetEase(engine::Ease::OutQuad);
+    }
 }
 
 void BrickController::OnTriggerEnter2D(engine::Collider2D* other) {

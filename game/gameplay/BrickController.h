@@ -8,6 +8,7 @@
 #include "game/gameplay/GameplayPoolController.h"
 
 namespace engine {
+class Transform;
 class Collider2D;
 class SpriteRenderer;
 class TextMesh;
@@ -28,6 +29,14 @@ public:
     engine::TextMesh* HeathText = nullptr;
     engine::SpriteRenderer* SpriteRenderer = nullptr;
     engine::SpriteRenderer* MeshRenderer = nullptr;  // carries the colour band
+    // Hit feedback: a white copy of the brick's shape that flashes, and the object holding the
+    // brick's face and number, squashed for a moment. Both are children, so the collider, which
+    // follows the brick's own scale, never changes.
+    engine::SpriteRenderer* HitFlash = nullptr;
+    engine::Transform* HitSquash = nullptr;
+    static constexpr float kHitFlashAlpha = 0.55f;
+    static constexpr float kHitSeconds = 0.12f;
+    static constexpr float kHitSquash = 0.12f;  // wider and lower by this much at the hit
     PooledObject GreenExplodeParticle = PooledObject::GreenExplodeParticle;
     PooledObject PurpleExplodeParticle = PooledObject::PurpleExplodeParticle;
     PooledObject RedExplodeParticle = PooledObject::RedExplodeParticle;
@@ -56,6 +65,7 @@ public:
 
 private:
     void Explode();
+    void PlayHitFeedback();
     bool AboveView() const;
     engine::Color BandColor() const;
 

@@ -1,4 +1,7 @@
 #include "game/gameplay/GamePlaySceneController.h"
+
+#include <algorithm>
+#include <cmath>
 #include "game/core/SceneNames.h"
 
 #include "engine/core/Engine.h"
@@ -124,6 +127,17 @@ engine::Vec3 GamePlaySceneController::GetBallCountTextPos() const {
     return GetLeaderBallPosition() + engine::Vec3{0, layout::kCounterOffsetY, 0};
 }
 
+engine::Vec3 GamePlaySceneController::ReturningCounterPos() const {
+    engine::Vec3 at = GetBallCountTextPos();
+    // Balls come back while others still wait to launch: stack the counters, never overlap them.
+    if (ShootingBallCountText && ShootingBallCountText->gameObject()->activeSelf()) {
+        const engine::Vec3 shooting = ShootingBallCountText->transform()->position();
+        if (std::abs(shooting.x - at.x) < layout::kCounterClearanceX)
+            at.y = std::max(at.y, shooting.y + layout::kCounterStackY);
+    }
+    return at;
+}
+
 namespace {
 // "x" and the number; appended rather than concatenated, which GCC 12's overlap check misreads.
 std::string CounterText(int value) {
@@ -191,7 +205,7 @@ void GamePlaySceneController::OnBallReturned(BallController* ball) {
     if (_returnedBallPower == ball->BallPower) {
         _leaderBallPosition = ball->transform()->position().xy();
         SetCounterVisible(ReturningBallCountText, true);
-        if (ReturningBallCountText) ReturningBallCountText->transform()->SetPosition(GetBallCountTextPos());
+        if (ReturningBallCountText) ReturningBallCountText->transform()->SetPosition(ReturningCounterPos());
     } else {
         engine::Ref<BallController> ref(ball);
         engine::TweenMove(ball->transform(), GetLeaderBallPosition(), kGatherSeconds)

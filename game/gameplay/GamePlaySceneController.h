@@ -67,6 +67,9 @@ public:
     void OnBallReturned(BallController* ball);
     void UpdateBallCountTexts();
     engine::Vec3 GetBallCountTextPos() const;
+    // Where the returning counter goes: above the leader, and above the shooting counter when that
+    // one still shows next to it.
+    engine::Vec3 ReturningCounterPos() const;
 
     void OnLevelCompleted();
     void OnLevelFailed();

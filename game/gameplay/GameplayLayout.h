@@ -38,6 +38,10 @@ inline constexpr float kWarningBandBottom = -3.74f;
 inline constexpr float kAimRayLength = 50.f;
 inline constexpr float kLowestAimY = -3.8f;
 inline constexpr float kCounterOffsetY = 0.3f;
+// Two counters closer than this side by side would cover each other ("x0" over "x3" on a straight
+// shot): the returning one then stands this much higher.
+inline constexpr float kCounterClearanceX = 0.9f;
+inline constexpr float kCounterStackY = 0.34f;
 
 // Camera: perspective at z −10; 60° shows the nine columns on 9:16, 70.5° on tall screens.
 inline constexpr float kCameraZ = -10.f;

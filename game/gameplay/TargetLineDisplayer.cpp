@@ -10,11 +10,16 @@ void TargetLineDisplayer::ShowTarget(engine::Vec3 ball, engine::Vec3 target) {
     if (target == engine::Vec3{0, 0, 0}) return;  // the ray hit nothing: keep the last line
     IsShowing = true;
     ShowingTargetPosition = target;
+    const engine::Vec3 delta = target - ball;
     if (TargetBall) {
         TargetBall->gameObject()->SetActive(true);
-        TargetBall->SetPosition(target);
+        // The HUD's band starts at the top wall's face: a marker on that wall is drawn a little
+        // back along the ray, so all of it shows below the band. The aim point itself is unchanged.
+        engine::Vec3 shown = target;
+        const float highest = layout::kTopWallY - kMarkerClearance;
+        if (shown.y > highest && delta.y > 1e-4f) shown = target - delta * ((target.y - highest) / delta.y);
+        TargetBall->SetPosition(shown);
     }
-    const engine::Vec3 delta = target - ball;
     const int n = static_cast<int>(delta.Length() * kDotsPerUnit);
     SupplyRequiredBalls(n + kDotsAfterBounce);
     const float len = delta.Length();

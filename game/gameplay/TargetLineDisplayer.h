@@ -19,6 +19,8 @@ public:
     static constexpr int kDotsAfterBounce = 5;
 
     engine::Transform* TargetBall = nullptr;  // the marker at the aim point
+    // How far below the top wall's face the marker's centre stays: its radius and a little more.
+    static constexpr float kMarkerClearance = 0.14f;
     engine::Vec3 ShowingTargetPosition;
     bool IsShowing = false;
 

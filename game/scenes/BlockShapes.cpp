@@ -1,5 +1,6 @@
 #include "game/scenes/BlockShapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbit::templates {
@@ -60,6 +61,74 @@ std::vector<engine::Vec2> RoundedCornerSquareInset(int corner, float d) {
         pts.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
     }
     return pts;
+}
+
+engine::Vec2 AreaCentroid(const std::vector<engine::Vec2>& polygon) {
+    double area = 0, cx = 0, cy = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const engine::Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        area += cross;
+        cx += (a.x + b.x) * cross;
+        cy += (a.y + b.y) * cross;
+    }
+    if (std::abs(area) < 1e-12) return {0, 0};
+    return {static_cast<float>(cx / (3 * area)), static_cast<float>(cy / (3 * area))};
+}
+
+std::vector<engine::Vec2> ShapePolygon(const engine::ShapeSpec& shape) {
+    const float hx = shape.size.x / 2, hy = shape.size.y / 2;
+    switch (shape.kind) {
+        case engine::ShapeKind::Polygon:
+            return shape.points;
+        case engine::ShapeKind::Circle: {
+            std::vector<engine::Vec2> pts;
+            constexpr int kSides = 48;
+            for (int i = 0; i < kSides; ++i) {
+                const float a = 2 * kPi * static_cast<float>(i) / kSides;
+                pts.push_back({hx * std::cos(a), hy * std::sin(a)});
+            }
+            return pts;
+        }
+        default:
+            return {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
+    }
+}
+
+bool ConvexContainsBox(const std::vector<engine::Vec2>& convex, engine::Vec2 centre, engine::Vec2 size) {
+    if (convex.size() < 3) return false;
+    // Each corner on the inner side of every edge, whichever way the polygon winds.
+    double winding = 0;
+    for (std::size_t i = 0; i < convex.size(); ++i) {
+        const engine::Vec2 a = convex[i], b = convex[(i + 1) % convex.size()];
+        winding += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    const float side = winding > 0 ? 1.f : -1.f;
+    for (float sx : {-0.5f, 0.5f})
+        for (float sy : {-0.5f, 0.5f}) {
+            const engine::Vec2 p{centre.x + sx * size.x, centre.y + sy * size.y};
+            for (std::size_t i = 0; i < convex.size(); ++i) {
+                const engine::Vec2 a = convex[i], b = convex[(i + 1) % convex.size()];
+                const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                if (cross * side < -1e-6f) return false;
+            }
+        }
+    return true;
+}
+
+LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, engine::Vec2 size) {
+    LabelSpot spot;
+    spot.centre = body.kind == engine::ShapeKind::Polygon ? AreaCentroid(body.points) : engine::Vec2{0, 0};
+    const std::vector<engine::Vec2> inside = ShapePolygon(face);
+    // The largest scale that fits, to a hundredth.
+    float fits = 0.1f;
+    for (float s = 1.f; s >= 0.1f; s -= 0.01f)
+        if (ConvexContainsBox(inside, spot.centre, {size.x * s, size.y * s})) {
+            fits = s;
+            break;
+        }
+    spot.scale = fits;
+    return spot;
 }
 
 }  // namespace orbit::templates

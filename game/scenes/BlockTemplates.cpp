@@ -14,6 +14,7 @@
 #include "game/look/LookFollower.h"
 #include "game/look/Palette.h"
 #include "game/look/TextFitter.h"
+#include "game/scenes/BlockShapes.h"
 #include "game/scenes/GameplayTemplates.h"
 #include "game/scenes/TemplateLooks.h"
 
@@ -57,6 +58,14 @@ engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const
 
 constexpr engine::Color kShadow{0, 0, 0, 0.3f};
 constexpr float kSheenAlpha = 0.16f;
+constexpr engine::Color kNumberRim = engine::Color::FromBytes(16, 20, 40, 235);
+// A brick's number: its height, the widest its digits may spread, and the box that must fit the
+// face (digits about 0.75 of the height tall, plus the rim on either side).
+constexpr float kNumberSize = 0.4f / layout::kBrickScale;
+constexpr float kNumberRimWidth = 0.09f;
+constexpr float kNumberWidth = 0.72f;
+constexpr float kNumberBoxWidth = kNumberWidth + 2 * kNumberRimWidth * kNumberSize;
+constexpr float kNumberBoxHeight = (0.75f + 2 * kNumberRimWidth) * kNumberSize;
 
 }  // namespace
 
@@ -104,17 +113,29 @@ BlockController* BrickBlock(const BlockTypeRow& row, engine::Transform* parent) 
     Layer(go, "BrickShadow", sprite, kShadow, 0, {0.05f, -0.09f, 0});
     brick->MeshRenderer = Sprite(go, sprite, row.tint, 1);
     brick->SpriteRenderer = brick->MeshRenderer;
-    Layer(go, "BrickFace", sprite + "Inset", engine::Color(1, 1, 1, kSheenAlpha), 2);
-    engine::GameObject* label = engine::Engine::Current().CreateGameObject("HealthText", go->transform());
-    label->transform()->localPosition = {0, 0, 0};
+    // The face, the hit flash and the number squash together on a hit; the collider and the
+    // band-coloured body stay as they are.
+    engine::GameObject* look = engine::Engine::Current().CreateGameObject("BrickLook", go->transform());
+    brick->HitSquash = look->transform();
+    Layer(look, "BrickFace", sprite + "Inset", engine::Color(1, 1, 1, kSheenAlpha), 2);
+    brick->HitFlash = Layer(look, "BrickFlash", sprite, engine::Color(1, 1, 1, 0), 2);
+    engine::GameObject* label = engine::Engine::Current().CreateGameObject("HealthText", look->transform());
+    // The number stands at the middle the eye sees (a triangle's or quarter disc's centroid), at
+    // a size whose widest box (digits, height and rim) fits inside the face.
+    const LabelSpot spot = LabelSpotFor(row.sprite.body, row.sprite.face.value_or(row.sprite.body),
+                                        {kNumberBoxWidth, kNumberBoxHeight});
+    label->transform()->localPosition = {spot.centre.x, spot.centre.y, 0};
     auto* text = label->AddComponent<engine::TextMesh>();
-    text->size = 0.4f / layout::kBrickScale;
+    text->size = kNumberSize * spot.scale;
     text->sortingOrder = 3;
+    // A dark rim keeps the white number readable on every band, the light green one too.
+    text->outlineColor = kNumberRim;
+    text->outlineWidth = kNumberRimWidth;
     // Long numbers shrink to stay inside the brick's face.
     auto* fit = label->AddComponent<TextFitter>();
     fit->Text = text;
     fit->BaseSize = text->size;
-    fit->MaxWidth = 0.84f;
+    fit->MaxWidth = kNumberWidth * spot.scale;
     brick->HeathText = text;
     return brick;
 }

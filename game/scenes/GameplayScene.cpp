@@ -42,7 +42,7 @@ void BuildGameplayScene(engine::Engine& e) {
     engine::Camera* camera = BuildCamera(e, root->transform());
     GamePlaySceneController* driver = BuildGameplayBoard(e, root->transform(), camera);
     const GameplayHudPanels hud = BuildGameplayHud(e, root->transform(), camera, driver);
-    BuildGameplayWarningOverlay(e, hud.canvas, driver);
+    BuildGameplayWarningOverlay(e, root->transform(), driver);
     FitToTallScreens(*root, camera, hud);
 
     root->SetActive(true);

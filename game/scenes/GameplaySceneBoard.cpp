@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/gameplay/GamePlaySceneController.h"
+#include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/gameplay/InputController.h"
 #include "game/gameplay/LevelController.h"
@@ -45,6 +46,17 @@ GamePlaySceneController* BuildDriver(engine::Engine& e, engine::Transform* root,
     driver->SmallBallPrefab = templates::SmallBall();
     driver->BigBallPrefab = templates::BigBall();
     driver->ShootingBallCountText = Counter(e, root, "ShootingBallCountText");
+    // The balls still waiting to launch: a glow on the launch point under their counter, shown
+    // and hidden with it.
+    auto* waiting = e.CreateGameObject("WaitingBallsGlow", driver->ShootingBallCountText->transform())
+                        ->AddComponent<engine::ShapeRenderer>();
+    waiting->shape.kind = engine::ShapeKind::Circle;
+    waiting->shape.size = {0.34f, 0.34f};
+    waiting->color = engine::Color(1, 1, 1, 0.55f);
+    waiting->glow = 0.18f;
+    waiting->glowOnly = true;
+    waiting->sortingOrder = 7;
+    waiting->transform()->localPosition = {0, -layout::kCounterOffsetY, 0};
     driver->ReturningBallCountText = Counter(e, root, "ReturningBallCountText");
     input->PlayerController = player;
     return driver;

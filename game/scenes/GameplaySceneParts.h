@@ -30,8 +30,8 @@ struct GameplayHudPanels {
 GameplayHudPanels BuildGameplayHud(engine::Engine& engine, engine::Transform* root, engine::Camera* camera,
                                    GamePlaySceneController* driver);
 
-// GameplaySceneOverlay.cpp: the warning glow over the HUD while a brick is close to the line.
-void BuildGameplayWarningOverlay(engine::Engine& engine, engine::Canvas* canvas,
+// GameplaySceneOverlay.cpp: the warning glow beneath the blocks while a brick is close to the line.
+void BuildGameplayWarningOverlay(engine::Engine& engine, engine::Transform* root,
                                  GamePlaySceneController* driver);
 
 }  // namespace orbit

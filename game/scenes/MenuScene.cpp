@@ -158,7 +158,8 @@ void BuildBallCount(engine::Engine& e, Transform* root, MenuSceneController* men
     ui::MakeDisc(e, "BallCountInnerEdge", holder->transform(), 470, palette::kPanelEdge);
     ui::MakeDisc(e, "BallCountInner", holder->transform(), 456, palette::kPanelMid);
     ui::MakeDisc(e, "BallCountInnerShade", holder->transform(), 400, palette::kPanelDark, {0, -14});
-    // A ball sits on top of the number: the count is the number of balls to shoot.
+    // A ball sits on top of the number, which is the player's level; the caption says so (the
+    // balls of a level are fewer from level 100 on, so the number is no ball count).
     ui::MakeHalo(e, "BallCountBallGlow", holder->transform(), 90,
                  palette::WithAlpha(engine::Color::White(), 0.6f), {0, 120}, 3);
     ui::MakeDisc(e, "BallCountBall", holder->transform(), 44, palette::kBall, {0, 120});
@@ -167,7 +168,7 @@ void BuildBallCount(engine::Engine& e, Transform* root, MenuSceneController* men
     menu->BallCountText->bold = true;
     menu->BallCountText->wrap = false;
     engine::Text* caption =
-        ui::MakeText(e, "BallCountCaption", holder->transform(), {360, 60}, "BALLS", 40, {0, -118});
+        ui::MakeText(e, "BallCountCaption", holder->transform(), {360, 60}, "LEVEL", 40, {0, -118});
     caption->bold = true;
     caption->color = palette::kTextDim;
 }

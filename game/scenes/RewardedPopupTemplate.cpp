@@ -33,10 +33,12 @@ Popup* BuildRewardedPopup(engine::Transform* parent) {
     engine::Engine& e = parent->gameObject()->engine();
     engine::GameObject* root = ui::MakePopupPanel(e, popups::kRewardedPopup.name, parent, {900, 1000});
     auto* popup = root->AddComponent<RewardedPopup>();
-    ui::MakeText(e, "RewardedTitle", root->transform(), {800, 140}, "SECOND CHANCE", 84, {0, 360})->bold =
+    ui::MakeText(e, "RewardedTitle", root->transform(), {840, 140}, "SECOND CHANCE", 72, {0, 360})->bold =
         true;
-    ui::MakeText(e, "RewardedMessage", root->transform(), {800, 200},
-                 "Watch a video to move the bricks\none row back up", 48, {0, 160});
+    // Two balanced lines that fit the panel at any screen width, so the layout never breaks a
+    // line on its own ("bricks" alone on a line).
+    ui::MakeText(e, "RewardedMessage", root->transform(), {840, 200},
+                 "Watch a video to move\nthe bricks one row back up", 46, {0, 160});
     engine::Button* watch =
         ui::MakeTextButton(e, "RewardedWatchButton", root->transform(), {600, 170}, {0, -90}, "WATCH",
                            palette::kAccent, [popup] { popup->OnRewardedButtonClicked(); });

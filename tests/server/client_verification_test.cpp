@@ -2,6 +2,9 @@
 // signature check; a single changed byte fails it.
 #include <gtest/gtest.h>
 
+#include "engine/net/HttpClient.h"
+#include "game/backend/RequestFraming.h"
+#include "protocol/AccountDTO.h"
 #include "protocol/FacebookDTO.h"
 #include "protocol/LeaderboardDTO.h"
 #include "tests/server/ServerTestKit.h"
@@ -11,6 +14,19 @@ using namespace protocol;
 namespace {
 
 using namespace server_test;
+
+// The answer as the game reads it: the game's own framing code, handed the reply as its HTTP
+// client would hand it over.
+template <class Answer>
+Answer GameReads(const Reply& reply, const std::string& userId) {
+    if (!reply.received) return orbit::ReadAnswer<Answer>(nullptr, nullptr, userId);
+    engine::HttpResponse response;
+    response.statusCode = static_cast<long>(reply.status);
+    response.body = reply.body;
+    if (!reply.hash.empty()) response.headers.emplace_back("hash", reply.hash);
+    const HashStringHelper hash(kHashPrefix);
+    return orbit::ReadAnswer<Answer>(&response, &hash, userId);
+}
 
 template <class Answer>
 void ExpectGameAccepts(const Reply& reply, const std::string& userId = "") {
@@ -23,13 +39,16 @@ void ExpectGameAccepts(const Reply& reply, const std::string& userId = "") {
     // Byte for byte: the game's record writes back the very text that was signed.
     EXPECT_EQ(engine::json::ToJson(*parsed), reply.body);
     EXPECT_FALSE(parsed->salt.empty());
-    EXPECT_TRUE(Verified<Answer>(reply, userId).success);
+    EXPECT_TRUE(GameReads<Answer>(reply, userId).success);
 
     Reply altered = reply;
     const auto digit = altered.body.find_last_of("0123456789");
     ASSERT_NE(digit, std::string::npos);
     altered.body[digit] = altered.body[digit] == '9' ? '8' : static_cast<char>(altered.body[digit] + 1);
-    EXPECT_FALSE(Verified<Answer>(altered, userId).success);
+    EXPECT_FALSE(GameReads<Answer>(altered, userId).success);
+    Reply unsigned_ = reply;
+    unsigned_.hash.clear();
+    EXPECT_FALSE(GameReads<Answer>(unsigned_, userId).success) << "an answer without its signature";
 }
 
 TEST(ClientVerification, SignedAnswersPassTheGamesCheck) {
@@ -47,6 +66,22 @@ TEST(ClientVerification, SignedAnswersPassTheGamesCheck) {
 
     GetFriendsRequestDTO friends;
     ExpectGameAccepts<GetFriendsResponseDTO>(PostSigned(server.port(), "getFriends", friends));
+
+    // An identified player's answers are signed with its id as well, and the game's check
+    // refuses them under any other id.
+    auto registered = engine::json::FromJson<RegisterResponseDTO>(Post(server.port(), "register", "").body);
+    ASSERT_TRUE(registered && registered->success);
+    LoginRequestDTO login;
+    login.id = registered->id;
+    login.password = registered->password;
+    auto loggedIn = engine::json::FromJson<LoginResponseDTO>(
+        Post(server.port(), "login", engine::json::ToJson(login)).body);
+    ASSERT_TRUE(loggedIn && loggedIn->success);
+    GetMainPageRequestDTO mine;
+    mine.jwt = loggedIn->jwt;
+    const Reply own = PostSigned(server.port(), "getMainPage", mine, registered->id);
+    ExpectGameAccepts<GetMainPageResponseDTO>(own, registered->id);
+    EXPECT_FALSE(GameReads<GetMainPageResponseDTO>(own, "").success) << "signed for its player only";
 
     // Two answers to the same request carry different salts, so a recorded answer cannot be
     // passed off for another one.

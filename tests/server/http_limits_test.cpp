@@ -4,10 +4,15 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "protocol/LeaderboardDTO.h"
+#include "server/http/HttpServer.h"
+#include "server/http/Metrics.h"
 #include "tests/server/ServerTestKit.h"
 
 using namespace protocol;
@@ -124,18 +129,52 @@ TEST(HttpLimits, StopFinishesAndThenRefusesConnections) {
 
 namespace {
 
+// Answers every request on the thread that reads it and notes which thread that was.
+class ThreadRecordingHandler : public server::HttpHandler {
+public:
+    std::size_t BodyLimit(std::string_view) const override { return 1024; }
+    std::string RouteLabel(std::string_view) const override { return "/healthz"; }
+    void Handle(server::HttpRequest&&, const std::string&, server::Respond respond) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++servedBy_[std::this_thread::get_id()];
+        }
+        server::HttpResponse response;
+        response.body = "{\"success\":true}";
+        respond(std::move(response));
+    }
+    std::map<std::thread::id, int> servedBy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return servedBy_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::thread::id, int> servedBy_;
+};
+
 TEST(HttpLimits, ConnectionsOnEveryIoThreadAreServed) {
-    TestServer server(StoreKind::Sqlite, [](server::Settings& s) { s.io_threads = 4; });
+    server::Settings settings = BaseSettings();
+    settings.io_threads = 4;
+    ThreadRecordingHandler handler;
+    server::Metrics metrics;
+    server::HttpServer http(settings, handler, metrics);
+    http.Start();
     // Connections are dealt to the threads in turn: open more than there are threads, all at once.
     std::vector<std::thread> clients;
     std::atomic<int> answered{0};
     for (int i = 0; i < 12; ++i) {
         clients.emplace_back([&] {
-            if (Send(server.port(), boost::beast::http::verb::get, "/healthz", "").status == 200) ++answered;
+            if (Send(http.Port(), boost::beast::http::verb::get, "/healthz", "").status == 200) ++answered;
         });
     }
     for (auto& c : clients) c.join();
+    http.Shutdown();
     EXPECT_EQ(answered, 12);
+    const auto servedBy = handler.servedBy();
+    EXPECT_EQ(servedBy.size(), 4u) << "every I/O thread served connections";
+    EXPECT_EQ(servedBy.count(std::this_thread::get_id()), 0u) << "none was served on the caller's thread";
+    for (const auto& [thread, count] : servedBy) EXPECT_EQ(count, 3) << "12 connections dealt to 4 threads";
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ std::unique_ptr<program::CommandLine> BotCommandLine(RunOptions* out) {
     app.add_option("--level-dir", out->play.levelDir,
                    "play the level records (Level-N.json) of this folder instead of the shipped ones")
         ->type_name("DIR");
+    app.add_flag("--no-second-chance", out->play.noSecondChance,
+                 "decline the second chance: a level that needs it counts as not won");
     app.add_flag("--quiet", out->quiet, "no progress lines on standard error");
     return cli;
 }

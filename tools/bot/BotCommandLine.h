@@ -1,7 +1,8 @@
 #pragma once
 // The bot's command line:
 //
-//   orbit-rush-bot [--levels A-B] [--seed N] [--jobs N] [--max-turns N] [--level-dir DIR] [--quiet]
+//   orbit-rush-bot [--levels A-B] [--seed N] [--jobs N] [--max-turns N] [--level-dir DIR]
+//                  [--no-second-chance] [--quiet]
 #include <memory>
 
 #include "program/CommandLine.h"

@@ -139,6 +139,10 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
             if (!driver->IsGameEnd) continue;
             orbit::Popup* popup = popups->activePopup();
             const std::string name = popup ? popup->gameObject()->name : "";
+            if (name == "RewardedPopup" && options.noSecondChance) {
+                result.note = "lost (needed the second chance)";
+                break;
+            }
             if (name == "RewardedPopup") {
                 static_cast<orbit::RewardedPopup*>(popup)->OnRewardedButtonClicked();
                 result.revived = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Plays one level headless with the real game: boots the game on a fresh data directory, sets
 // the player's level, opens the gameplay scene and plays turns through the scene's own entry
-// points (aim at a point, release), taking the second chance when the ad sandbox offers it.
+// points (aim at a point, release), taking the second chance when the ad sandbox offers it
+// (unless told not to, when a level that needs it counts as lost).
 //
 // Aiming: each turn the bot aims at the brick that stands lowest (the one closest to the fail
 // line; ties go to the one with the most points), at its centre shifted sideways by a random
@@ -30,6 +31,8 @@ struct BotOptions {
     // A folder of level records (Level-n.json) to play instead of the shipped ones; the bot
     // stores the record as the device's override of that level, as the editor would.
     std::string levelDir;
+    // Decline the second chance: a level that would need it counts as not won.
+    bool noSecondChance = false;
 };
 
 LevelResult PlayLevel(int level, const BotOptions& options);

@@ -86,38 +86,138 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
             : std::min(12, 3 + static_cast<int>(std::floor(layoutLevel * knobs.rowsPerTenLevels / 10.0)));
     const auto shapes = BrickShapesFor(level);
     const auto specials = SpecialsFor(level);
-    const double typical = std::max(1.0, level * knobs.healthPerPower);
-    std::uniform_real_distribution<double> spread(0.5, 1.5);
+    // The colour bands: green up to n, purple up to 2n, red above (n is the level's power).
+    const int n = level;
+    const double toughness = std::max(0.01, knobs.healthPerPower);
+    const double greenTop = std::min(1.0, toughness);
+    // Below half toughness the tough bricks thin out with it.
+    const double toughShare = std::min(1.0, toughness / 0.5);
+    const double purpleShare =
+        level < 10 ? 0.0 : toughShare * (0.14 + 0.10 * std::min(1.0, (level - 10) / 140.0));
+    const double redShare =
+        level < 20 ? 0.0 : toughShare * (0.05 + 0.07 * std::min(1.0, (level - 20) / 130.0));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto greenHealth = [&](int r) {
+        // Higher rows are tougher: they had more turns to be reached.
+        const double rowFactor = 1.0 + 0.08 * r;
+        const double hp = n * greenTop * (0.45 + 0.55 * unit(rng)) * rowFactor;
+        return std::clamp(static_cast<int>(std::lround(hp)), 1, n);
+    };
+    // Just over their band's floor, more so the tougher the level is calibrated.
+    const double toughSpread = 0.25 * n * toughShare;
+    auto purpleHealth = [&] { return n + 1 + static_cast<int>(std::floor(toughSpread * unit(rng))); };
+    auto redHealth = [&] { return 2 * n + 1 + static_cast<int>(std::floor(toughSpread * unit(rng))); };
 
-    std::set<std::pair<int, int>> used;
     // The lowest row starts a few rows up so the first turns have room; the rest stack above it
     // and the ones past row 5 wait above the fold.
     // With only a few balls the first row starts higher up: more turns before it reaches the floor.
     const int balls = level % 100 + level / 100;
-    const int firstRow = balls < 10 ? 3 : (level < 20 ? 2 : 1);
+    const int firstRow = balls < 10 ? 3 : (layoutLevel < 20 ? 2 : 1);
+    std::set<std::pair<int, int>> used;
+    std::vector<std::size_t> bricks;  // indexes into out.blocks
     for (int r = 0; r < rows; ++r) {
         const int y = firstRow + r;
-        for (int x : RowColumns(rng, level)) {
+        // The tough bands lean to the upper rows: they have the most turns before the floor.
+        const double height = rows > 1 ? static_cast<double>(r) / (rows - 1) : 1.0;
+        const double redHere = redShare * 2.0 * height;
+        const double purpleHere = purpleShare * (0.5 + height);
+        std::vector<int> columns = RowColumns(rng, level);
+        // A row of a big-ball level holds only what its few balls reach: columns kept evenly
+        // across the pattern, so the row stays spread over the board.
+        const int most = DesignKnobs::BricksPerRow(level);
+        if (static_cast<int>(columns.size()) > most) {
+            std::vector<int> kept;
+            const std::size_t offset = rng() % columns.size();
+            for (int k = 0; k < most; ++k)
+                kept.push_back(columns[(offset + k * columns.size() / most) % columns.size()]);
+            columns = kept;
+        }
+        for (int x : columns) {
             if (used.count({x, y})) continue;
             used.insert({x, y});
-            BlockDTO b{x, y, static_cast<int>(BlockType::Brick), 0};
-            const bool special = !specials.empty() && rng() % 100 < 7;
-            if (special) {
-                b.type = static_cast<int>(specials[rng() % specials.size()]);
-            } else {
-                b.type = static_cast<int>(shapes[rng() % shapes.size()]);
-                // Higher rows are tougher: they had more turns to be reached.
-                const double rowFactor = 1.0 + 0.08 * r;
-                b.health = std::max(1, static_cast<int>(std::lround(typical * spread(rng) * rowFactor)));
-            }
+            BlockDTO b{x, y, static_cast<int>(shapes[rng() % shapes.size()]), 0};
+            const double roll = unit(rng);
+            if (roll < redHere)
+                b.health = redHealth();
+            else if (roll < redHere + purpleHere)
+                b.health = purpleHealth();
+            else
+                b.health = greenHealth(r);
+            bricks.push_back(out.blocks.size());
             out.blocks.push_back(b);
         }
     }
     // Every level needs at least one brick to win.
-    bool anyBrick =
-        std::any_of(out.blocks.begin(), out.blocks.end(), [](const BlockDTO& b) { return b.health > 0; });
-    if (!anyBrick)
-        out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), std::max(1, level)});
+    if (bricks.empty()) {
+        bricks.push_back(out.blocks.size());
+        out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), std::max(1, level / 2)});
+    }
+    auto band = [&](const BlockDTO& b) { return b.health > 2 * n ? 2 : (b.health > n ? 1 : 0); };
+    auto countBand = [&](int which) {
+        return std::count_if(bricks.begin(), bricks.end(),
+                             [&](std::size_t i) { return band(out.blocks[i]) == which; });
+    };
+    // Each band a level shows is shown for certain, not by luck of the draw: the highest green
+    // brick turns purple, then the highest remaining green one red; one green brick always stays.
+    auto promoteHighestGreen = [&](int health) {
+        std::size_t best = out.blocks.size();
+        for (std::size_t i : bricks)
+            if (band(out.blocks[i]) == 0 &&
+                (best == out.blocks.size() || out.blocks[i].y > out.blocks[best].y))
+                best = i;
+        if (best != out.blocks.size() && countBand(0) > 1) out.blocks[best].health = health;
+    };
+    if (level >= 10 && countBand(1) == 0) promoteHighestGreen(purpleHealth());
+    if (level >= 20 && countBand(2) == 0) promoteHighestGreen(redHealth());
+    if (countBand(0) == 0) out.blocks[bricks.front()].health = greenHealth(0);
+
+    // Special blocks where they matter: a horizontal laser in a tough brick's row, a vertical one
+    // in its column below it, a full laser beside it, a randomizer low in the open in front of
+    // the board.
+    if (!specials.empty()) {
+        std::vector<std::size_t> tough;
+        for (std::size_t i : bricks)
+            if (band(out.blocks[i]) > 0) tough.push_back(i);
+        if (tough.empty()) tough = bricks;
+        const int count =
+            std::max(1, static_cast<int>(std::lround(0.07 * static_cast<double>(bricks.size()))));
+        auto freeCell = [&](int x, int y) {
+            return x >= -4 && x <= 4 && y >= firstRow - 1 && !used.count({x, y});
+        };
+        for (int k = 0; k < count; ++k) {
+            const BlockType type = specials[rng() % specials.size()];
+            const BlockDTO target = out.blocks[tough[rng() % tough.size()]];
+            std::vector<std::pair<int, int>> cells;
+            switch (type) {
+                case BlockType::HorizontalLaser:
+                    for (int d = 1; d <= 8; ++d)
+                        for (int x : {target.x - d, target.x + d})
+                            if (freeCell(x, target.y)) cells.push_back({x, target.y});
+                    break;
+                case BlockType::VerticalLaser:
+                    for (int y = target.y - 1; y >= firstRow - 1; --y)
+                        if (freeCell(target.x, y)) cells.push_back({target.x, y});
+                    break;
+                case BlockType::FullLaser:
+                    for (int dy : {-1, 1, 0})
+                        for (int dx : {-1, 1, 0})
+                            if (freeCell(target.x + dx, target.y + dy))
+                                cells.push_back({target.x + dx, target.y + dy});
+                    break;
+                default:  // randomizer
+                    for (int y = firstRow - 1; y <= firstRow + 1; ++y)
+                        for (int x = -3; x <= 3; ++x)
+                            if (freeCell(x, y)) cells.push_back({x, y});
+                    if (!cells.empty()) cells = {cells[rng() % cells.size()]};
+                    break;
+            }
+            if (cells.empty()) continue;
+            // The nearest free cell: the laser reaches the brick at once.
+            const auto [x, y] = cells.front();
+            used.insert({x, y});
+            out.blocks.push_back({x, y, static_cast<int>(type), 0});
+        }
+    }
     return out;
 }
 

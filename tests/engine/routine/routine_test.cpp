@@ -182,17 +182,23 @@ TEST_F(Fixture, ADestroyedOwnerStopsItsRoutines) {
 
 TEST_F(Fixture, ARoutineMayStopItselfAndStartOthers) {
     RoutineHandle self;
-    bool spare = false;
+    auto other = [](std::vector<std::string>* t) -> Routine {
+        t->push_back("other starts");
+        co_await Seconds(0.02);
+        t->push_back("other done");
+    };
     auto body = [&](std::vector<std::string>* t) -> Routine {
         t->push_back("run");
         co_await NextFrame();
-        host->StartRoutine(WaitGameSeconds(0, &spare));
+        host->StartRoutine(other(t));
         host->StopRoutine(self);
         t->push_back("after stop");  // runs on until the next wait
         co_await NextFrame();
         t->push_back("never");
     };
     self = host->StartRoutine(body(&trace));
-    e.Advance(3, 0.016);
-    EXPECT_EQ(trace, (std::vector<std::string>{"run", "after stop"}));
+    e.Advance(10, 0.016);
+    EXPECT_EQ(trace, (std::vector<std::string>{"run", "other starts", "after stop", "other done"}))
+        << "the routine started by the stopped one runs to its end";
+    EXPECT_EQ(e.routines().ActiveCount(), 0u);
 }

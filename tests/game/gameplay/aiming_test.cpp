@@ -78,6 +78,16 @@ TEST_F(AimFixture, TheDottedLineHasTwoDotsAUnitAndAMirroredTail) {
     ASSERT_EQ(static_cast<int>(line->dots().size()), m + 5);
     EXPECT_LT(line->dots()[m]->transform()->position().x, side.x);
     EXPECT_GT(line->dots()[m]->transform()->position().y, side.y);
+    // The marker at the top wall shows whole below the HUD's band (which starts at the wall's
+    // face), on the line of the shot.
+    line->ShowTarget(leader, top);
+    ASSERT_NE(line->TargetBall, nullptr);
+    const engine::Vec3 marker = line->TargetBall->position();
+    EXPECT_LE(marker.y + 0.1f, layout::kTopWallY - 0.02f) << "the marker's disc stays below the band";
+    EXPECT_NEAR((marker.x - leader.x) * (top.y - leader.y), (top.x - leader.x) * (marker.y - leader.y), 1e-3f)
+        << "on the aim line";
+    EXPECT_EQ(line->ShowingTargetPosition, top) << "the aim point itself stays on the wall";
+    line->ShowTarget(leader, side);
     // The ray missed: the line stays as it was.
     line->ShowTarget(leader, {0, 0, 0});
     EXPECT_EQ(line->ShowingTargetPosition, side);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -74,14 +75,27 @@ TEST(Ball, TheFloorStopsAMovingBallAndIgnoresAResting) {
 
 TEST(Ball, ARandomizerKeepsTheSpeedEvenWithAZeroRandomPart) {
     BallWorld w;
-    w.Launch({0, 0}, {0, 13});
     engine::GameObject* booster = w.e.CreateGameObject("Booster");
     booster->tag = "RandomBooster";
     auto* trigger = booster->AddComponent<engine::CircleCollider2D>();
     for (int seed = 0; seed < 50; ++seed) {
+        w.Launch({0, 0}, {0, 13});
         w.e.random.InitState(static_cast<std::uint32_t>(seed));
         w.ball->OnTriggerEnter2D(trigger);
         EXPECT_NEAR(w.v().Length(), 13, 1e-4);
+    }
+    // The first draw after this seed is exactly 0 over ±13: a ball crossing flat, straight
+    // sideways, has no direction left but the one the randomizer must give it.
+    constexpr std::uint32_t kZeroDrawSeed = 36733251;
+    engine::Random probe;
+    probe.InitState(kZeroDrawSeed);
+    ASSERT_EQ(probe.Range(-BallController::kSpeed, BallController::kSpeed), 0.f) << "the seed draws a zero";
+    for (engine::Vec2 flat : {engine::Vec2{13, 0}, engine::Vec2{-13, 0}}) {
+        w.Launch({0, 0}, flat);
+        w.e.random.InitState(kZeroDrawSeed);
+        w.ball->OnTriggerEnter2D(trigger);
+        EXPECT_NEAR(w.v().Length(), 13, 1e-4) << "from " << flat.x;
+        EXPECT_NEAR(w.v().y, 13, 1e-4) << "up, the only way left";
     }
 }
 

@@ -77,8 +77,10 @@ TEST(BlockTypes, EveryTypeMakesItsBlockWithItsBehaviourAndLook) {
             auto* brick = static_cast<BrickController*>(block);
             EXPECT_EQ(brick->MeshRenderer, body);
             EXPECT_NE(brick->HeathText, nullptr);
-            auto* face =
-                go->transform()->Find("BrickFace")->gameObject()->GetComponent<engine::SpriteRenderer>();
+            engine::Transform* look = go->transform()->Find("BrickLook");
+            ASSERT_NE(look, nullptr);
+            EXPECT_EQ(brick->HitSquash, look);
+            auto* face = look->Find("BrickFace")->gameObject()->GetComponent<engine::SpriteRenderer>();
             EXPECT_TRUE(sprites.Has(face->sprite)) << face->sprite;
             continue;
         }

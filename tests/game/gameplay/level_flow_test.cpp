@@ -23,6 +23,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/profile/StoredKeys.h"
 #include "game/profile/UserController.h"
+#include "game/services/AdvertisementController.h"
 #include "game/ui/PopupController.h"
 #include "game/ui/RewardedPopup.h"
 #include "platform/ads/SandboxAdMediation.h"
@@ -125,14 +126,20 @@ TEST_F(FlowFixture, Level149StoresTheLastLevelAndSaysLevel149Clear) {
 }
 
 TEST_F(FlowFixture, ALossWithoutAnAdGoesStraightToTheFailedPopup) {
+    // No network fills an ad: the second chance cannot be offered.
+    auto* registry = ControllerManager::Instance();
+    auto* ads = registry->gameObject()->GetComponent<platform::SandboxAdMediation>();
+    ASSERT_NE(ads, nullptr);
+    ads->options.noFill = true;
     Play(3, LosingLevel(3));
+    game.Seconds(1.5);  // long enough for a load to have ended
+    ASSERT_FALSE(registry->AdvertisementController->IsRewardedVideoLoaded());
     ShootAndWait();
     game.Seconds(0.5);
     ShootAndWait();
     game.Seconds(0.5);
     EXPECT_TRUE(driver->IsGameEnd);
-    const std::string popup = ActivePopup();
-    EXPECT_TRUE(popup == "RewardedPopup" || popup == "LevelFailedPopup") << popup;
+    EXPECT_EQ(ActivePopup(), "LevelFailedPopup");
 }
 
 TEST_F(FlowFixture, NoAimingWhileShootingDecidedOrPaused) {
@@ -304,4 +311,25 @@ TEST_F(FlowFixture, InAnEditorTestAWinOrALossRestartsTheLevelAndPauseGoesBackToT
     EXPECT_EQ(LevelDesignerSceneController::EditorLevel, 21) << "the designer reopens the level under test";
     LevelDesignerSceneController::EditorLevel = 0;
     GamePlaySceneController::EditorLevel = 0;
+}
+
+TEST_F(FlowFixture, TheTwoCountersNeverCoverEachOtherOnAStraightShot) {
+    Play(30, LosingLevel(30));
+    engine::Transform* glow = driver->ShootingBallCountText->transform()->Find("WaitingBallsGlow");
+    ASSERT_NE(glow, nullptr) << "the waiting balls show at the launcher";
+    EXPECT_TRUE(glow->gameObject()->activeInHierarchy());
+    driver->StartBallShooting({0, 1});
+    int together = 0;
+    for (int i = 0; i < 60 * 20 && driver->IsShooting; ++i) {
+        game.app().Frame(1.0 / 60.0);
+        engine::GameObject* shooting = driver->ShootingBallCountText->gameObject();
+        engine::GameObject* returning = driver->ReturningBallCountText->gameObject();
+        if (!shooting->activeSelf() || !returning->activeSelf()) continue;
+        ++together;
+        const engine::Vec3 a = shooting->transform()->position(), b = returning->transform()->position();
+        EXPECT_TRUE(std::abs(a.x - b.x) >= layout::kCounterClearanceX || std::abs(a.y - b.y) >= 0.3f)
+            << driver->ShootingBallCountText->text << " at " << a.x << "," << a.y << " and "
+            << driver->ReturningBallCountText->text << " at " << b.x << "," << b.y;
+    }
+    EXPECT_GT(together, 0) << "balls came back while others still waited";
 }

@@ -74,6 +74,10 @@ TEST(MenuScene, TheRingShowsTheLevelAndRestartsEveryHundred) {
         EXPECT_EQ(menu->BallCountText->text, std::to_string(level));
         EXPECT_NEAR(menu->BallCountProgressImage->fillAmount, fill, 1e-5f) << "level " << level;
     }
+    // The caption names what the number is: the level (level 150 has 51 balls, not 150).
+    engine::GameObject* caption = game.engine().Find("BallCountCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetComponent<engine::Text>()->text, "LEVEL");
 }
 
 TEST(MenuScene, TheSideButtonsAreShownWhenTheMenuStarts) {

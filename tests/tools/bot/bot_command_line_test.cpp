@@ -23,17 +23,19 @@ TEST(BotCommandLine, DefaultsPlayEveryShippedLevelOnce) {
     EXPECT_EQ(o.play.seed, 1u);
     EXPECT_EQ(o.play.maxTurns, 400);
     EXPECT_EQ(o.play.levelDir, "");
+    EXPECT_FALSE(o.play.noSecondChance);
 }
 
 TEST(BotCommandLine, EachOptionSetsItsValue) {
     const auto o = Parsed({"--levels", "3-9", "--seed", "4294967295", "--jobs", "4", "--max-turns", "10",
-                           "--level-dir", "/tmp/levels", "--quiet"});
+                           "--level-dir", "/tmp/levels", "--no-second-chance", "--quiet"});
     EXPECT_EQ(o.first, 3);
     EXPECT_EQ(o.last, 9);
     EXPECT_EQ(o.play.seed, 4294967295u);
     EXPECT_EQ(o.jobs, 4);
     EXPECT_EQ(o.play.maxTurns, 10);
     EXPECT_EQ(o.play.levelDir, "/tmp/levels");
+    EXPECT_TRUE(o.play.noSecondChance);
     EXPECT_TRUE(o.quiet);
     const auto one = Parsed({"--levels", "42"});
     EXPECT_EQ(one.first, 42);
