@@ -191,6 +191,16 @@ Json Automation::Run(const std::string& line) {
         registry->SceneLoadingController->OpenScene(w[1]);
         return Json{{"ok", true}, {"frame", _app.engine().time.frameCount}};
     }
+    if (cmd == "popup") {
+        // Popups that no button of the menu opens (the connection error, not enough gold) are
+        // opened here by name, as their callers in the game open them.
+        if (w.size() != 2) return Fail("usage: popup NAME");
+        ControllerManager* registry = ControllerManager::Instance();
+        if (!registry || !registry->PopupController) return Fail("popup: no popup manager");
+        if (const std::string refused = registry->PopupController->OpenByName(w[1]); !refused.empty())
+            return Fail("popup: " + refused);
+        return Json{{"ok", true}, {"frame", _app.engine().time.frameCount}};
+    }
     if (cmd == "sounds") {
         double window = -1;
         if (w.size() > 2 || (w.size() == 2 && (!number(1, &window) || window < 0)))

@@ -11,7 +11,7 @@ Popup* BuildNoGoldWarningPopup(engine::Transform* parent) {
     engine::Engine& e = parent->gameObject()->engine();
     engine::GameObject* root = ui::MakePopupPanel(e, popups::kNoGoldWarningPopup.name, parent, {900, 850});
     auto* popup = root->AddComponent<NoGoldWarningPopup>();
-    ui::MakeText(e, "NoGoldTitle", root->transform(), {800, 140}, "NOT ENOUGH GOLD", 72, {0, 280})->bold =
+    ui::MakeText(e, "NoGoldTitle", root->transform(), {800, 140}, "NOT ENOUGH GOLD", 64, {0, 280})->bold =
         true;
     ui::MakeText(e, "NoGoldMessage", root->transform(), {780, 160}, "Get more gold in the store.", 46,
                  {0, 120});

@@ -54,13 +54,15 @@ engine::GameObject* MakePopupPanel(engine::Engine& e, const std::string& name, e
 }
 
 // Bright buttons (the main action) carry dark labels; dark ones become a lighter panel shade
-// with white labels, so every button stands out from the popup's face. A darker rim sits just
+// with white labels, so every button stands out from the popup's face. Strong colours in between
+// (the red of a destructive action) keep their colour under a white label. A darker rim sits just
 // below each one.
 engine::Button* MakeTextButton(engine::Engine& e, const std::string& name, engine::Transform* parent,
                                engine::Vec2 size, engine::Vec2 anchoredPosition, const std::string& label,
                                engine::Color color, std::function<void()> onClick) {
-    const bool bright = Luminance(color) > 0.45f;
-    const engine::Color face = bright ? color : palette::kPanelLight;
+    const float luminance = Luminance(color);
+    const bool bright = luminance > 0.45f;
+    const engine::Color face = luminance > 0.38f ? color : palette::kPanelLight;
     engine::Image* rim = MakeImage(e, name + "Rim", parent, size, Darker(face, 0.35f),
                                    {anchoredPosition.x, anchoredPosition.y - 10});
     rim->cornerRadius = size.y * 0.5f;

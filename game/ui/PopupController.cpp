@@ -42,6 +42,15 @@ void PopupController::OpenRegistered(std::string_view name, std::any values) {
     });
 }
 
+std::string PopupController::OpenByName(std::string_view name) {
+    const PopupRegistration* registration = _registry.Find(name);
+    if (!registration) return "no popup is registered as '" + std::string(name) + "'";
+    if (registration->setup) return "'" + registration->name + "' takes values on opening";
+    if (!registration->makePopup) return "'" + registration->name + "' has no template in this build";
+    OpenRegistered(registration->name, std::any(std::tuple<>()));
+    return {};
+}
+
 void PopupController::CloseActivePopup(bool closeDark, Callback onComplete) {
     engine::Breadcrumbs::Leave("CloseActivePopup");
     Popup* popup = _activePopup.Get();

@@ -47,6 +47,11 @@ public:
         OpenRegistered(popup.name, std::any(std::tuple<Values...>(std::move(values)...)));
     }
 
+    // Opens, by its name alone, a registered popup that takes nothing on opening, the way its own
+    // Show method does (the automation's `popup` command). An empty answer when it is opening,
+    // else why it cannot be: no such popup, one that needs values, or one without a template.
+    std::string OpenByName(std::string_view name);
+
     // The ways in that menus and gameplay have always used; each opens one popup by its name.
     void ShowRateUsPopup(Callback onComplete);
     void ShowSuggestionPopup();

@@ -104,6 +104,9 @@ TEST_F(AutomationFixture, BadCommandsGetClearErrorsAndTheGameGoesOn) {
         {"keys", "usage: keys KEY..."},
         {"scene", "usage: scene NAME"},
         {"scene StarterScene", "no scene named 'StarterScene'"},
+        {"popup", "usage: popup NAME"},
+        {"popup NoSuchPopup", "no popup is registered as 'NoSuchPopup'"},
+        {"popup LevelSuccessPopup", "'LevelSuccessPopup' takes values on opening"},
     };
     for (const Case& c : cases) {
         const Json answer = game->Command(c.command);
@@ -115,6 +118,21 @@ TEST_F(AutomationFixture, BadCommandsGetClearErrorsAndTheGameGoesOn) {
     Json missing = Ok("object NoSuchObject");
     EXPECT_FALSE(missing["found"].get<bool>());
     EXPECT_EQ(Ok("state")["scene"], "MenuScene") << "still alive and well";
+}
+
+TEST_F(AutomationFixture, ThePopupCommandOpensPopupsNoMenuButtonReaches) {
+    Start({"--headless"});
+    Ok("until scene MenuScene");
+    Ok("popup NoGoldWarningPopup");
+    Ok("until popup NoGoldWarningPopup 2");
+    EXPECT_EQ(Ok("object NoGoldStoreButton")["text"], "STORE");
+    // A second one replaces the first, as any opening does.
+    Ok("popup NoConnectionPopup");
+    Ok("until popup NoConnectionPopup 2");
+    EXPECT_FALSE(Ok("object NoGoldStoreButton")["found"].get<bool>());
+    Ok("seconds 0.5");
+    Ok("click NoConnectionCloseButton");
+    Ok("until popup none 2");
 }
 
 TEST_F(AutomationFixture, TheEndOfTheInputEndsTheGameAndKeepsItsStore) {

@@ -176,6 +176,20 @@ TEST_F(PopupFixture, TheRankInfoPageOpensAtFullSizeWithoutBackdrop) {
     EXPECT_EQ(popups->activePopup()->transform()->localScale, engine::Vec3::One()) << "fade only";
 }
 
+TEST_F(PopupFixture, OpeningByNameTakesOnlyAPopupThatNeedsNothingAndHasATemplate) {
+    ASSERT_TRUE(popups->registry().Add(PopupRegistration{"Unbuilt", nullptr, nullptr}));
+    EXPECT_EQ(popups->OpenByName("Nowhere"), "no popup is registered as 'Nowhere'");
+    EXPECT_EQ(popups->OpenByName(popups::kLevelSuccessPopup.name),
+              "'LevelSuccessPopup' takes values on opening");
+    EXPECT_EQ(popups->OpenByName("Unbuilt"), "'Unbuilt' has no template in this build");
+    EXPECT_FALSE(popups->IsPopupActive()) << "a refused name opens nothing";
+    engine::Breadcrumbs::Clear();
+    EXPECT_EQ(popups->OpenByName(popups::kSettingsPopup.name), "");
+    EXPECT_EQ(Active(), "Settings");
+    EXPECT_TRUE(BackdropShown());
+    EXPECT_EQ(engine::Breadcrumbs::Recent().front(), "ShowSettingsPopup") << "as its Show method leaves";
+}
+
 TEST_F(PopupFixture, APopupWithoutTemplateEndsQuietly) {
     popups->registry().SetTemplate(popups::kComingSoonPopup.name, nullptr);
     popups->ShowComingSoonPopup();

@@ -24,6 +24,7 @@
 #include "game/core/ControllerManager.h"
 #include "game/core/PlatformServices.h"
 #include "game/editor/LevelDesignerSceneController.h"
+#include "game/look/Palette.h"
 #include "game/profile/ConfigController.h"
 #include "game/profile/SettingsController.h"
 #include "game/profile/StoredKeys.h"
@@ -138,6 +139,10 @@ struct MenuFixture : ::testing::Test {
 
 TEST_F(MenuFixture, TheMenusSettingsButtonOpensSettingsAndCloseClosesThem) {
     ClickInto(*game, "SettingsButton", "SettingsPopup");
+    // Reset reads as the destructive one: red under a white label, unlike its dark neighbours.
+    EXPECT_EQ(Component<engine::Image>(*game, "SettingsResetButton")->color, palette::kDanger);
+    EXPECT_EQ(Component<engine::Text>(*game, "SettingsResetButtonLabel")->color, palette::kText);
+    EXPECT_EQ(Component<engine::Image>(*game, "SettingsSupportButton")->color, palette::kPanelLight);
     EXPECT_TRUE(Click(*game, "SettingsCloseButton"));
     ASSERT_TRUE(game->app().RunUntil([] { return !Popups()->IsPopupActive(); }, 60));
     EXPECT_FALSE(Popups()->DarkImage->gameObject()->activeSelf()) << "the backdrop goes with it";
