@@ -27,10 +27,6 @@ int LocalMillisecond() {
 
 }  // namespace
 
-void LogSkippedCall(const char* operation) {
-    engine::Log::Warning(std::string(operation) + " skipped: not in this build yet");
-}
-
 void LogMissingController(const char* operation) {
     engine::Log::Warning(std::string(operation) + " skipped: no such controller on the registry");
 }

@@ -70,8 +70,6 @@ private:
     static inline engine::Ref<ControllerManager> _instance;
 };
 
-// Logs that a call reached a subsystem that is not in this build yet.
-void LogSkippedCall(const char* operation);
 // Logs that a call was skipped because the registry carries no such controller (a registry
 // assembled for a test, or one going away at a restart).
 void LogMissingController(const char* operation);

@@ -90,7 +90,7 @@ void FacebookController::SigninToFacebook(SigninCallback callback) {
         me->AccessTokenString = token->TokenString;
         engine::Log::Info("Facebook logged in with FacebookId: " + token->UserId);
         if (!me->_networkController) {
-            LogSkippedCall("NetworkController.FbConnectRequest");
+            LogMissingController("NetworkController.FbConnectRequest");
             if (callback) callback(false, std::nullopt);
             return;
         }

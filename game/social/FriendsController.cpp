@@ -48,7 +48,7 @@ void FriendsController::InitFriends(std::function<void(bool)> callback) {
     if (_fbIds) return RequestFriendsFromBackend(std::move(callback));
     engine::Log::Info("Getting facebook friends from facebook");
     if (!_facebookController) {
-        LogSkippedCall("FacebookController.GetFacebookFriends");
+        LogMissingController("FacebookController.GetFacebookFriends");
         if (callback) callback(false);
         return;
     }
@@ -79,7 +79,7 @@ void FriendsController::InitFriends(std::function<void(bool)> callback) {
 void FriendsController::RequestFriendsFromBackend(std::function<void(bool)> callback) {
     engine::Log::Info("Getting facebook friends from backend");
     if (!_networkController) {
-        LogSkippedCall("NetworkController.GetFriendsRequest");
+        LogMissingController("NetworkController.GetFriendsRequest");
         if (callback) callback(false);
         return;
     }

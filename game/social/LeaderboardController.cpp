@@ -42,7 +42,7 @@ Player LeaderboardController::MyRow() const {
 void LeaderboardController::GetCurrentLeaderboard(const std::string& customCountry) {
     TakeControllers();
     if (!_networkController) {
-        LogSkippedCall("NetworkController.GetMainPageRequest (no backend client)");
+        LogMissingController("NetworkController.GetMainPageRequest (no backend client)");
         return;
     }
     // The backend holds a trophy count only for a player it knows: an anonymous player's main
@@ -85,7 +85,7 @@ void LeaderboardController::GetMoreLeaderboard(bool isGlobal, std::int32_t first
     last = std::min(last, LeaderboardTable::kLastPlace);
     if (first > last) return;  // nothing on the board lies there
     if (!_networkController) {
-        LogSkippedCall("NetworkController.GetLeaderboardRequest (no backend client)");
+        LogMissingController("NetworkController.GetLeaderboardRequest (no backend client)");
         return;
     }
     _gettingMoreItem = true;

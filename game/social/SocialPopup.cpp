@@ -33,7 +33,7 @@ void SocialPopup::TakeControllers() {
 void SocialPopup::ArrangePopup() {
     TakeControllers();
     if (!_facebookController || !_userController || !_friendsController) {
-        LogSkippedCall("SocialPopup.ArrangePopup");
+        LogMissingController("SocialPopup.ArrangePopup");
         return;
     }
     if (_facebookController->IsLoggedIn()) {
@@ -128,7 +128,7 @@ void SocialPopup::OnCloseButtonClicked() {
 
 void SocialPopup::OnFacebookConnectButtonClicked() {
     TakeControllers();
-    if (!_facebookController) return LogSkippedCall("FacebookController.SigninToFacebook");
+    if (!_facebookController) return LogMissingController("FacebookController.SigninToFacebook");
     SetInteractable(false);
     ShowPreloader(true);
     engine::Ref<SocialPopup> self(this);
@@ -156,7 +156,7 @@ void SocialPopup::OnFacebookConnectButtonClicked() {
 void SocialPopup::OnFacebookInviteButtonClicked() {
     TakeControllers();
     PlayClickButtonAudio();
-    if (!_facebookController) return LogSkippedCall("FacebookController.SendInvite");
+    if (!_facebookController) return LogMissingController("FacebookController.SendInvite");
     _facebookController->SendInvite(kInviteMessage, [](const std::string& raw) { engine::Log::Info(raw); });
 }
 

@@ -80,13 +80,13 @@ public:
     // GET of a Graph path ("me/friends", "me/picture?height=100") for the logged-in player.
     virtual void GraphGet(const std::string& /*path*/, GraphCallback onComplete) {
         GraphResult result;
-        result.rawText = "the identity service is not in this build";
+        result.rawText = "no identity provider is configured";
         if (onComplete) onComplete(result);
     }
     // An app request with a message; the callback receives the answer's raw text.
     virtual void AppRequest(const std::string& message, std::function<void(const std::string&)> onComplete) {
         (void)message;
-        if (onComplete) onComplete("the identity service is not in this build");
+        if (onComplete) onComplete("no identity provider is configured");
     }
 };
 
