@@ -279,18 +279,23 @@ TEST_F(HttpClientTest, ABurstOfAnswersIsSpreadOverFramesWithinTheBudget) {
     auto doneCount = [&] {
         return std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; });
     };
+    // RunUntil runs exactly one frame between two looks at the outcomes, so the growth seen at each
+    // look is what that one frame delivered. Every frame is counted: a frame ticked here as well,
+    // beside RunUntil's own, would leave RunUntil's frames unwatched, and a loaded machine could then
+    // deliver every answer in those.
     long most = 0;
+    long seen = 0;
     bool waited = false;
     ASSERT_TRUE(RunUntil([&] {
+        const long now = doneCount();
+        most = std::max(most, now - seen);
+        seen = now;
         // Once every request is out, let all the answers arrive before the next frame reads them.
         if (!waited && server.RequestCount() == outcomes.size()) {
             std::this_thread::sleep_for(100ms);
             waited = true;
         }
-        const long before = doneCount();
-        engine.Tick(1.0 / 60.0);
-        most = std::max(most, static_cast<long>(doneCount() - before));
-        return doneCount() == static_cast<long>(outcomes.size());
+        return now == static_cast<long>(outcomes.size());
     }));
     EXPECT_EQ(most, 1);
     EXPECT_EQ(client.InFlight(), 0u);
