@@ -8,6 +8,7 @@
 
 #include "engine/json/Json.h"
 #include "server/api/Crypto.h"
+#include "server/identity/IdentityClient.h"
 #include "server/sandbox/Png.h"
 
 namespace server {
@@ -88,22 +89,6 @@ std::string Html(std::string_view text) {
                 break;
             default:
                 out += c;
-        }
-    }
-    return out;
-}
-
-std::string QueryEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
         }
     }
     return out;
@@ -257,7 +242,7 @@ HttpResponse IdentitySandbox::ConfirmLogin(std::map<std::string, std::string>& p
         return Page(400, "Login refused", "<p>The login form is incomplete.</p>");
     }
     const char joiner = redirect.find('?') == std::string::npos ? '?' : '&';
-    const std::string state = "state=" + QueryEncode(params["state"]);
+    const std::string state = "state=" + UrlEncode(params["state"]);
     if (params["cancel"] == "1") return Redirect(redirect + joiner + "error=access_denied&" + state);
     if (!accountIndex_.count(params["user_id"]))
         return Page(400, "Login refused", "<p>Unknown test account.</p>");

@@ -35,19 +35,8 @@ LevelDTO Level(int n, std::vector<BlockDTO> blocks) {
     return l;
 }
 
-class WindowGame : public ::testing::Test {
+class WindowGame : public testing_support::DisplaySuite {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        display_ = testing_support::XvfbDisplay::Start(1280, 1400, error);
-        if (!display_) displayError_ = error;
-    }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no Xvfb display for the window tests: " << displayError_;
-    }
-
     void Seed(const std::map<int, LevelDTO>& levels) {
         auto opened = engine::KeyValueStore::Open(dir.path() / "store.sqlite");
         ASSERT_TRUE(opened) << opened.error();
@@ -151,8 +140,6 @@ protected:
     }
 
 private:
-    static inline std::unique_ptr<testing_support::XvfbDisplay> display_;
-    static inline std::string displayError_;
     std::string window_;
 };
 

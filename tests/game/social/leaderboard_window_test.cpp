@@ -24,17 +24,11 @@ int SeededPlayers() {
     return players && *players ? std::atoi(players) : 20000;
 }
 
-class LeaderboardWindow : public ::testing::Test {
+class LeaderboardWindow : public testing_support::DisplaySuite {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        display_ = testing_support::XvfbDisplay::Start(1280, 1400, error);
-        if (!display_) displayError_ = error;
-    }
-    static void TearDownTestSuite() { display_.reset(); }
-
     void SetUp() override {
-        if (!display_) GTEST_SKIP() << "no Xvfb display for the window tests: " << displayError_;
+        DisplaySuite::SetUp();
+        if (IsSkipped()) return;
         server = std::make_unique<backend_tests::BackendServer>(SeededPlayers());
         ASSERT_TRUE(server->running()) << server->error();
         std::string error;
@@ -75,8 +69,6 @@ protected:
         Ok("frames 12");
     }
 
-    static inline std::unique_ptr<testing_support::XvfbDisplay> display_;
-    static inline std::string displayError_;
     testing_support::TempDir dir{"orbit-leaderboard-window"};
     std::unique_ptr<backend_tests::BackendServer> server;
     std::unique_ptr<GameProcess> game;
