@@ -14,7 +14,7 @@ Popup* BuildGDPRPopup(engine::Transform* parent) {
     engine::Transform* t = root->transform();
     ui::MakeText(e, "GDPRTitle", t, {800, 140}, "YOUR PRIVACY", 76, {0, 430})->bold = true;
     ui::MakeText(e, "GDPRMessage", t, {780, 260},
-                 "We keep your progress and send game events\nto improve Orbit Rush. Read how below.", 44,
+                 "We keep your progress and send game events to improve Orbit Rush. Read how below.", 44,
                  {0, 230});
     ui::MakeTextButton(e, "GDPRTermsButton", t, {640, 140}, {0, 20}, "TERMS OF SERVICE", palette::kBackground,
                        [popup] { popup->OnTermsOfServiceclicked(); });
