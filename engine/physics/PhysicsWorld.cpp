@@ -526,7 +526,9 @@ void PhysicsWorld::RefreshMass(Rigidbody2D& rb) {
 void PhysicsWorld::SyncTransforms() {
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider2D& c = *colliders_[i];
-        if (!c.body_) continue;
+        // A body out of the simulation (a ball resting on the floor) catches up with its
+        // transform's layer, scale and place on the first step after it comes back.
+        if (!c.body_ || !c.body_->IsEnabled()) continue;
         GameObject* go = c.gameObject();
         if (c.layer_ != go->layer) {
             c.layer_ = go->layer;
