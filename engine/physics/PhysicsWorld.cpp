@@ -132,6 +132,7 @@ void PhysicsWorld::SwapRemove(std::vector<T*>& list, T& item) {
 // ---- colliders -------------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider2D& c) {
+    liveDirty_ = true;
     if (c.worldIndex_ >= 0) return;
     c.world_ = this;
     c.worldIndex_ = static_cast<int>(colliders_.size());
@@ -145,6 +146,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c, bool quiet) {
+    liveDirty_ = true;
     if (c.worldIndex_ < 0) return;
     const bool wasQuiet = quiet_;
     quiet_ = quiet_ || quiet;
@@ -165,6 +167,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::Bind(Collider2D& c) {
+    liveDirty_ = true;
     Rigidbody2D* rb = c.gameObject()->GetComponentInParent<Rigidbody2D>();
     if (rb) {
         EnsureBody(*rb);
@@ -190,6 +193,7 @@ void PhysicsWorld::Bind(Collider2D& c) {
 }
 
 void PhysicsWorld::Unbind(Collider2D& c) {
+    liveDirty_ = true;
     DestroyFixtures(c);
     ReleaseAllManualPairs(c);
     if (Rigidbody2D* rb = c.attached_) {
@@ -386,6 +390,7 @@ void PhysicsWorld::ColliderMaterialChanged(Collider2D& c) {
 // ---- bodies ----------------------------------------------------------------------------------
 
 void PhysicsWorld::EnsureBody(Rigidbody2D& rb) {
+    liveDirty_ = true;
     if (rb.body_) return;
     rb.world_ = this;
     Pose p = PoseOf(*rb.transform());
@@ -412,6 +417,7 @@ void PhysicsWorld::EnsureBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody2D& rb, bool quiet) {
+    liveDirty_ = true;
     if (!rb.body_) return;
     const bool wasQuiet = quiet_;
     quiet_ = quiet_ || quiet;
@@ -443,6 +449,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb, bool quiet) {
 }
 
 void PhysicsWorld::UpdateBodyEnabled(Rigidbody2D& rb) {
+    liveDirty_ = true;
     if (!rb.body_) return;
     const bool want = rb.live_ && rb.simulated_;
     if (rb.body_->IsEnabled() == want) return;
@@ -523,12 +530,23 @@ void PhysicsWorld::RefreshMass(Rigidbody2D& rb) {
 
 // ---- the step --------------------------------------------------------------------------------
 
+void PhysicsWorld::RefreshLive() {
+    if (!liveDirty_) return;
+    liveDirty_ = false;
+    liveColliders_.clear();
+    for (Collider2D* c : colliders_)
+        if (c->body_ && c->body_->IsEnabled()) liveColliders_.push_back(c);
+    liveBodies_.clear();
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->body_->IsEnabled()) liveBodies_.push_back(rb);
+}
+
 void PhysicsWorld::SyncTransforms() {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D& c = *colliders_[i];
-        // A body out of the simulation (a ball resting on the floor) catches up with its
-        // transform's layer, scale and place on the first step after it comes back.
-        if (!c.body_ || !c.body_->IsEnabled()) continue;
+    // A body out of the simulation (a ball resting on the floor, a beam waiting in its pool)
+    // catches up with its transform's layer, scale and place on the first step after it is back.
+    RefreshLive();
+    for (Collider2D* live : liveColliders_) {
+        Collider2D& c = *live;
         GameObject* go = c.gameObject();
         if (c.layer_ != go->layer) {
             c.layer_ = go->layer;
@@ -554,9 +572,8 @@ void PhysicsWorld::SyncTransforms() {
             c.ownAngle_ = p.angle;
         }
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody2D& rb = *bodies_[i];
-        if (!rb.body_->IsEnabled()) continue;
+    for (Rigidbody2D* live : liveBodies_) {
+        Rigidbody2D& rb = *live;
         const Pose p = PoseOf(*rb.transform());
         if (SamePlace(p, rb.syncedPosition_.xy(), rb.syncedAngle_)) continue;
         rb.syncedPosition_ = p.position;
@@ -573,10 +590,10 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::WriteBack() {
     constexpr float kRadToDeg = 1.0f / kDegToRad;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody2D& rb = *bodies_[i];
+    RefreshLive();
+    for (Rigidbody2D* live : liveBodies_) {
+        Rigidbody2D& rb = *live;
         b2Body* body = rb.body_;
-        if (!body->IsEnabled()) continue;
         const b2BodyType type = body->GetType();
         if (type == b2_staticBody) continue;
         if (type == b2_dynamicBody

@@ -183,6 +183,12 @@ private:
     std::unique_ptr<b2World> world_;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
+    // Those of colliders_ and bodies_ in the simulation now, in the same order: the per-step
+    // passes walk only these. Made again after any change to who is in.
+    void RefreshLive();
+    std::vector<Collider2D*> liveColliders_;
+    std::vector<Rigidbody2D*> liveBodies_;
+    bool liveDirty_ = true;
     std::array<std::uint32_t, LayerMask::kLayerCount> layerMasks_;
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs_;
     std::vector<PendingEvent> queue_;
