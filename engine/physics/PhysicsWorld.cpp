@@ -79,6 +79,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     layerMasks_.fill(0xffffffffu);
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
+    // Box2D would walk every body after every step to zero forces that are nearly never there;
+    // the step clears them only after a Rigidbody2D::AddForce.
+    world_->SetAutoClearForces(false);
     engine_.AddSystem(this);
 }
 
@@ -623,6 +626,10 @@ void PhysicsWorld::Step(float dt) {
     ScanStaticOverlaps();
     stepping_ = true;
     world_->Step(dt, velocityIterations, positionIterations);
+    if (forcesApplied_) {
+        world_->ClearForces();
+        forcesApplied_ = false;
+    }
     stepping_ = false;
     ++steps_;
     WriteBack();

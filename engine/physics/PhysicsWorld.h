@@ -95,6 +95,8 @@ public:
     // Raised after each step, once its contacts have been dispatched.
     Event<> afterStep;
 
+    // Forces for one step go through Rigidbody2D::AddForce: the world clears them after the step
+    // only then (a force applied on the Box2D body directly would stay).
     b2World& box2d() { return *world_; }
     int bodyCount() const { return world_->GetBodyCount(); }
     long long stepCount() const { return steps_; }
@@ -196,6 +198,7 @@ private:
     std::vector<Ref<Component>> receivers_;           // scratch for one delivery
     std::vector<physics_detail::ShapePiece> pieces_;  // scratch for one reshape
     long long steps_ = 0;
+    bool forcesApplied_ = false;  // since the last step
     bool stepping_ = false;
     bool dispatching_ = false;
     bool quiet_ = false;  // bookkeeping without callbacks (tear-down)

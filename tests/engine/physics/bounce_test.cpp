@@ -237,3 +237,18 @@ TEST(Transforms, OneWithoutNumbersIsReportedAndLeftOutWhileTheRestRuns) {
 }
 
 }  // namespace
+
+TEST(Forces, AForceActsForTheNextStepOnlyAndAnImpulseAtOnce) {
+    Engine e;
+    GameObject* ball = MakeBall(e, "Ball", {0, 0}, {0, 0});
+    Body(ball).SetMass(2);
+    Body(ball).AddForce({100, 0});
+    e.Tick(0.01);
+    EXPECT_NEAR(Body(ball).velocity().x, 0.5f, 1e-5f);  // 100 / 2 for 0.01 s
+    e.Advance(3, 0.01);
+    EXPECT_NEAR(Body(ball).velocity().x, 0.5f, 1e-5f) << "the force is gone after its step";
+    Body(ball).AddForce({0, 4}, ForceMode2D::Impulse);
+    EXPECT_NEAR(Body(ball).velocity().y, 2.f, 1e-5f);
+    e.Tick(0.01);
+    EXPECT_NEAR(Body(ball).velocity().y, 2.f, 1e-5f);
+}
