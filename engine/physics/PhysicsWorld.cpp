@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -638,3 +639,40 @@ void PhysicsWorld::Step(float dt) {
 }
 
 }  // namespace engine
+
+// ---- Box2D's step timer ----------------------------------------------------------------------
+// Box2D times every step and every island of it for its profile, which nothing in the game reads.
+// These definitions stand in for the library's own (the library calls them through its symbol
+// table, so the program's win): they read the clock only while step profiling is on.
+
+namespace {
+bool g_stepProfiling = false;
+
+std::chrono::microseconds SinceEpoch() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+}  // namespace
+
+void engine::PhysicsWorld::SetStepProfiling(bool on) {
+    g_stepProfiling = on;
+}
+
+bool engine::PhysicsWorld::stepProfiling() {
+    return g_stepProfiling;
+}
+
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = g_stepProfiling ? static_cast<unsigned long long>(SinceEpoch().count()) : 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!g_stepProfiling || m_start_usec == 0) return 0;
+    return static_cast<float>(
+        static_cast<double>(SinceEpoch().count() - static_cast<long long>(m_start_usec)) / 1000.0);
+}

@@ -58,6 +58,11 @@ public:
     static constexpr int kDefaultRaycastLayers = ~(1 << 2);
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
+    // Whether Box2D times the parts of its steps (b2World::GetProfile). Off unless a benchmark
+    // asks: its clock reads, a few dozen per step, cost a headless turn a quarter of its time.
+    static void SetStepProfiling(bool on);
+    static bool stepProfiling();
+
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -252,3 +252,17 @@ TEST(Forces, AForceActsForTheNextStepOnlyAndAnImpulseAtOnce) {
     e.Tick(0.01);
     EXPECT_NEAR(Body(ball).velocity().y, 2.f, 1e-5f);
 }
+
+// Box2D's step timer stands in the engine: with step profiling off (the game's way) a step reads
+// no clock, so its profile stays at zero however much the step did.
+TEST(StepProfiling, OffUnlessAskedSoBox2DReadsNoClock) {
+    ASSERT_FALSE(PhysicsWorld::stepProfiling());
+    Engine e;
+    MakeBox(e, "Wall", {3, 0}, {0.5f, 8});
+    for (int i = 0; i < 40; ++i) MakeBall(e, "Ball" + std::to_string(i), {0, i * 0.1f - 2}, {13, 1});
+    e.Advance(30, 0.01);
+    const b2Profile& p = World(e).box2d().GetProfile();
+    EXPECT_EQ(p.step, 0.f);
+    EXPECT_EQ(p.solve, 0.f);
+    EXPECT_EQ(p.collide, 0.f);
+}
