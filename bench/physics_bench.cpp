@@ -186,9 +186,11 @@ struct RawScene {
 
 constexpr int kWarmUp = 50;
 
-// Box2D's own share of a step, to tell its work apart from the layer's.
+// Box2D's own share of a step, to tell its work apart from the layer's (its step timer reads the
+// clock only while step profiling is on).
 struct Box2DTime {
     double collide = 0, solve = 0, toi = 0, contacts = 0;
+    Box2DTime() { engine::PhysicsWorld::SetStepProfiling(true); }
     void Add(const b2World& w) {
         contacts += w.GetContactCount();
         const b2Profile& p = w.GetProfile();

@@ -3,6 +3,7 @@
 // Awake (when added to an active object, or on its first activation), OnEnable, Start (once,
 // before the first Update), then every frame Update and LateUpdate, and FixedUpdate on every
 // physics step; OnDisable and OnDestroy when it goes. Routines started here die with it.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -35,9 +36,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions do nothing but tell the engine so: a component that does not override one
+    // is visited once in its loop and never again.
+    virtual void Update() { idleSteps_ |= kIdleUpdate; }
+    virtual void FixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
+    virtual void LateUpdate() { idleSteps_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
@@ -45,12 +48,15 @@ public:
     virtual void OnTriggerExit2D(Collider2D*) {}
 
     // False for a component with no Update, LateUpdate or FixedUpdate of its own: the engine then
-    // never visits it in those loops. Asked once, when the component is added.
+    // never visits it in those loops, not even once. Asked once, when the component is added.
     virtual bool WantsUpdate() const { return true; }
 
 private:
     friend class GameObject;
     friend class Engine;
+    static constexpr unsigned char kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+    unsigned char idleSteps_ = 0;  // the per-step calls found to be the base's empty ones
+    std::uint64_t order_ = 0;      // creation order, the order of the per-step calls
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

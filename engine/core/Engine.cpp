@@ -63,8 +63,12 @@ GameObject* Engine::CreateUIObject(const std::string& name, Transform* parent) {
 }
 
 void Engine::RegisterComponent(Component* component) {
+    component->order_ = nextComponentOrder_++;
     components_.push_back(component);
-    if (component->WantsUpdate()) updated_.push_back(component);
+    // Never in the per-step lists: they have nothing to do there.
+    if (!component->WantsUpdate())
+        component->idleSteps_ =
+            Component::kIdleUpdate | Component::kIdleFixedUpdate | Component::kIdleLateUpdate;
     if (component->gameObject()->activeInHierarchy()) ActivateComponent(component);
 }
 
@@ -76,6 +80,7 @@ void Engine::ActivateComponent(Component* c) {
     }
     if (c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInHierarchy() && !c->destroyRequested_) {
         c->enabledCalled_ = true;
+        JoinStepLists(c);
         c->OnEnable();
         if (!c->started_) pendingStart_.push_back(c);
     }
@@ -84,6 +89,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        LeaveStepLists(c);
         c->OnDisable();
     }
 }
@@ -126,8 +132,6 @@ void Engine::DestroyComponentNow(Component* c) {
     c->MarkDestroyed();
     for (auto& slot : components_)
         if (slot == c) slot = nullptr;
-    for (auto& slot : updated_)
-        if (slot == c) slot = nullptr;
     std::erase(pendingStart_, c);
     componentsDirty_ = true;
 }
@@ -167,7 +171,7 @@ void Engine::CompactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return c == nullptr || !c->IsAlive(); });
-    std::erase_if(updated_, [](Component* c) { return c == nullptr || !c->IsAlive(); });
+    for (StepList* list : {&fixedUpdated_, &updated_, &lateUpdated_}) DropDead(*list);
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     // Free the objects; a dead game object frees its components with it.
     for (auto& o : objects_) {
@@ -271,12 +275,8 @@ void Engine::RunFixedSteps() {
         fixedAccumulator_ -= step;
         ++steps;
         time.inFixedStep = true;
-        const std::size_t count = updated_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = updated_[i];
-            if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->FixedUpdate();
-        }
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnFixedStep(time.fixedDeltaTime);
+        RunStep(fixedUpdated_);
+        ForEachSystem([&](EngineSystem* s) { s->OnFixedStep(time.fixedDeltaTime); });
         routines_->RunFixedStep();
         time.fixedTime += step;
         time.inFixedStep = false;
@@ -284,21 +284,89 @@ void Engine::RunFixedSteps() {
     if (steps == maximumFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
 }
 
-// Components added during the pass wait for the next frame: they have not had their Start yet.
-void Engine::RunUpdates() {
-    const std::size_t count = updated_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updated_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->Update();
+void Engine::JoinStepLists(Component* c) {
+    for (StepList* list : {&fixedUpdated_, &updated_, &lateUpdated_}) {
+        if (c->idleSteps_ & list->idleBit) continue;
+        auto& items = list->items;
+        const auto at =
+            std::lower_bound(items.begin(), items.end(), c->order_,
+                             [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+        if (at != items.end() && *at == c) continue;  // left during this pass and back again
+        const auto index = static_cast<std::size_t>(at - items.begin());
+        items.insert(at, c);
+        // Whoever the pass was calling moved one place on; the pass goes on after it.
+        if (list->running && index <= list->cursor) ++list->cursor;
     }
 }
 
-void Engine::RunLateUpdates() {
-    const std::size_t count = updated_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updated_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyRequested_) c->LateUpdate();
+void Engine::LeaveStepLists(Component* c) {
+    for (StepList* list : {&fixedUpdated_, &updated_, &lateUpdated_}) {
+        if (c->idleSteps_ & list->idleBit) continue;
+        if (list->running) {
+            list->stale = true;  // skipped by the pass (it is disabled), dropped after it
+            continue;
+        }
+        auto& items = list->items;
+        const auto at =
+            std::lower_bound(items.begin(), items.end(), c->order_,
+                             [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+        if (at != items.end() && *at == c) items.erase(at);
     }
+}
+
+// Gone components normally left on their way out (they were disabled first); this catches one
+// destroyed at once from inside a pass, before its memory goes.
+void Engine::DropDead(StepList& list) {
+    std::size_t kept = 0, cursor = list.cursor;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c->IsAlive()) {
+            // The pass goes on with whoever followed (unsigned wrap-around included).
+            if (list.running && i <= list.cursor) --cursor;
+            continue;
+        }
+        list.items[kept++] = c;
+    }
+    list.items.resize(kept);
+    list.cursor = cursor;
+}
+
+// Components added during the pass wait for the next frame: they have not had their Start yet.
+void Engine::RunStep(StepList& list) {
+    list.running = true;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        Component* c = list.items[list.cursor];
+        if (!c->started_ || !c->enabledCalled_ || c->destroyRequested_) continue;
+        (c->*list.call)();
+        if (c->idleSteps_ & list.idleBit) list.stale = true;
+    }
+    list.running = false;
+    if (list.stale) {
+        list.stale = false;
+        const unsigned char idle = list.idleBit;
+        std::erase_if(list.items,
+                      [idle](Component* c) { return !c->enabledCalled_ || (c->idleSteps_ & idle); });
+    }
+}
+
+void Engine::RunUpdates() {
+    RunStep(updated_);
+}
+
+void Engine::RunLateUpdates() {
+    RunStep(lateUpdated_);
+}
+
+template <class Call>
+void Engine::ForEachSystem(Call&& call) {
+    if (systemsBusy_) {
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) call(s);
+        return;
+    }
+    systemsBusy_ = true;
+    systemsScratch_.assign(systems_.begin(), systems_.end());
+    for (EngineSystem* s : systemsScratch_) call(s);
+    systemsBusy_ = false;
 }
 
 void Engine::RunDestroys() {
@@ -329,8 +397,8 @@ void Engine::Tick(double realDelta) {
         time.unscaledDeltaTime = static_cast<float>(realDelta);
         time.deltaTime = 0;
         time.realtimeSinceStartup += realDelta;
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnInput();
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+        ForEachSystem([](EngineSystem* s) { s->OnInput(); });
+        ForEachSystem([](EngineSystem* s) { s->OnRender(); });
         return;
     }
     ++time.frameCount;
@@ -339,7 +407,7 @@ void Engine::Tick(double realDelta) {
     time.realtimeSinceStartup += realDelta;
     time.time += realDelta * time.timeScale;
 
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnInput();
+    ForEachSystem([](EngineSystem* s) { s->OnInput(); });
     RunFixedSteps();
     RunStarts();
 
@@ -354,7 +422,7 @@ void Engine::Tick(double realDelta) {
         std::string next = std::exchange(pendingScene_, {});
         PerformSceneLoad(next);
     }
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->OnRender();
+    ForEachSystem([](EngineSystem* s) { s->OnRender(); });
 }
 
 void Engine::Advance(int frames, double dt) {

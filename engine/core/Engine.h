@@ -4,6 +4,7 @@
 //   input → fixed steps (FixedUpdate, physics step with contacts, routines waiting for a step)
 //   → Start of new components → Update → routines waiting for frames, seconds or conditions
 //   → tweens → LateUpdate → deferred destroys and scene loads → render.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,6 +142,25 @@ private:
     void RunFixedSteps();
     void RunUpdates();
     void RunLateUpdates();
+    // The components one per-step call visits: those enabled on an active object whose
+    // WantsUpdate() holds, in creation order, less those whose first call of it turned out to be
+    // the base's empty one. Pooled objects waiting inactive and idle components cost nothing.
+    struct StepList {
+        void (Component::*call)();
+        unsigned char idleBit;
+        std::vector<Component*> items;
+        std::size_t cursor = 0;  // while running: the index being called
+        bool running = false;
+        bool stale = false;  // holds entries to drop once the pass is over
+    };
+    void RunStep(StepList& list);
+    void JoinStepLists(Component* c);
+    void LeaveStepLists(Component* c);
+    void DropDead(StepList& list);
+    // Calls every system on a copy of the list (a system may add or remove systems meanwhile);
+    // the copy's storage is kept from frame to frame.
+    template <class Call>
+    void ForEachSystem(Call&& call);
     void RunDestroys();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
@@ -152,13 +172,16 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     EngineSettings settings_;
     std::vector<Component*> components_;  // creation order; null where destroyed
-    // The components whose WantsUpdate() holds: the only ones the per-step loops visit. Same
-    // order and same null-where-destroyed rule as components_.
-    std::vector<Component*> updated_;
+    StepList fixedUpdated_{&Component::FixedUpdate, Component::kIdleFixedUpdate, {}};
+    StepList updated_{&Component::Update, Component::kIdleUpdate, {}};
+    StepList lateUpdated_{&Component::LateUpdate, Component::kIdleLateUpdate, {}};
+    std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
     std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> systemsScratch_;
+    bool systemsBusy_ = false;
     std::map<std::string, SceneBuilder> builders_;
     std::string activeScene_;
     std::string pendingScene_;

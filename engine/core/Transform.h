@@ -34,6 +34,8 @@ public:
     // Lets a RectTransform say what it is without RTTI at the call sites.
     virtual bool IsRect() const { return false; }
 
+    bool WantsUpdate() const override { return false; }
+
 private:
     friend class GameObject;
     friend class Engine;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -79,6 +80,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     layerMasks_.fill(0xffffffffu);
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
+    // Box2D would walk every body after every step to zero forces that are nearly never there;
+    // the step clears them only after a Rigidbody2D::AddForce.
+    world_->SetAutoClearForces(false);
     engine_.AddSystem(this);
 }
 
@@ -132,6 +136,7 @@ void PhysicsWorld::SwapRemove(std::vector<T*>& list, T& item) {
 // ---- colliders -------------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider2D& c) {
+    liveDirty_ = true;
     if (c.worldIndex_ >= 0) return;
     c.world_ = this;
     c.worldIndex_ = static_cast<int>(colliders_.size());
@@ -145,6 +150,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c, bool quiet) {
+    liveDirty_ = true;
     if (c.worldIndex_ < 0) return;
     const bool wasQuiet = quiet_;
     quiet_ = quiet_ || quiet;
@@ -165,6 +171,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::Bind(Collider2D& c) {
+    liveDirty_ = true;
     Rigidbody2D* rb = c.gameObject()->GetComponentInParent<Rigidbody2D>();
     if (rb) {
         EnsureBody(*rb);
@@ -190,6 +197,7 @@ void PhysicsWorld::Bind(Collider2D& c) {
 }
 
 void PhysicsWorld::Unbind(Collider2D& c) {
+    liveDirty_ = true;
     DestroyFixtures(c);
     ReleaseAllManualPairs(c);
     if (Rigidbody2D* rb = c.attached_) {
@@ -386,6 +394,7 @@ void PhysicsWorld::ColliderMaterialChanged(Collider2D& c) {
 // ---- bodies ----------------------------------------------------------------------------------
 
 void PhysicsWorld::EnsureBody(Rigidbody2D& rb) {
+    liveDirty_ = true;
     if (rb.body_) return;
     rb.world_ = this;
     Pose p = PoseOf(*rb.transform());
@@ -412,6 +421,7 @@ void PhysicsWorld::EnsureBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody2D& rb, bool quiet) {
+    liveDirty_ = true;
     if (!rb.body_) return;
     const bool wasQuiet = quiet_;
     quiet_ = quiet_ || quiet;
@@ -443,6 +453,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb, bool quiet) {
 }
 
 void PhysicsWorld::UpdateBodyEnabled(Rigidbody2D& rb) {
+    liveDirty_ = true;
     if (!rb.body_) return;
     const bool want = rb.live_ && rb.simulated_;
     if (rb.body_->IsEnabled() == want) return;
@@ -523,10 +534,23 @@ void PhysicsWorld::RefreshMass(Rigidbody2D& rb) {
 
 // ---- the step --------------------------------------------------------------------------------
 
+void PhysicsWorld::RefreshLive() {
+    if (!liveDirty_) return;
+    liveDirty_ = false;
+    liveColliders_.clear();
+    for (Collider2D* c : colliders_)
+        if (c->body_ && c->body_->IsEnabled()) liveColliders_.push_back(c);
+    liveBodies_.clear();
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->body_->IsEnabled()) liveBodies_.push_back(rb);
+}
+
 void PhysicsWorld::SyncTransforms() {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D& c = *colliders_[i];
-        if (!c.body_) continue;
+    // A body out of the simulation (a ball resting on the floor, a beam waiting in its pool)
+    // catches up with its transform's layer, scale and place on the first step after it is back.
+    RefreshLive();
+    for (Collider2D* live : liveColliders_) {
+        Collider2D& c = *live;
         GameObject* go = c.gameObject();
         if (c.layer_ != go->layer) {
             c.layer_ = go->layer;
@@ -552,9 +576,8 @@ void PhysicsWorld::SyncTransforms() {
             c.ownAngle_ = p.angle;
         }
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody2D& rb = *bodies_[i];
-        if (!rb.body_->IsEnabled()) continue;
+    for (Rigidbody2D* live : liveBodies_) {
+        Rigidbody2D& rb = *live;
         const Pose p = PoseOf(*rb.transform());
         if (SamePlace(p, rb.syncedPosition_.xy(), rb.syncedAngle_)) continue;
         rb.syncedPosition_ = p.position;
@@ -571,10 +594,10 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::WriteBack() {
     constexpr float kRadToDeg = 1.0f / kDegToRad;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody2D& rb = *bodies_[i];
+    RefreshLive();
+    for (Rigidbody2D* live : liveBodies_) {
+        Rigidbody2D& rb = *live;
         b2Body* body = rb.body_;
-        if (!body->IsEnabled()) continue;
         const b2BodyType type = body->GetType();
         if (type == b2_staticBody) continue;
         if (type == b2_dynamicBody
@@ -604,6 +627,10 @@ void PhysicsWorld::Step(float dt) {
     ScanStaticOverlaps();
     stepping_ = true;
     world_->Step(dt, velocityIterations, positionIterations);
+    if (forcesApplied_) {
+        world_->ClearForces();
+        forcesApplied_ = false;
+    }
     stepping_ = false;
     ++steps_;
     WriteBack();
@@ -612,3 +639,40 @@ void PhysicsWorld::Step(float dt) {
 }
 
 }  // namespace engine
+
+// ---- Box2D's step timer ----------------------------------------------------------------------
+// Box2D times every step and every island of it for its profile, which nothing in the game reads.
+// These definitions stand in for the library's own (the library calls them through its symbol
+// table, so the program's win): they read the clock only while step profiling is on.
+
+namespace {
+bool g_stepProfiling = false;
+
+std::chrono::microseconds SinceEpoch() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+}  // namespace
+
+void engine::PhysicsWorld::SetStepProfiling(bool on) {
+    g_stepProfiling = on;
+}
+
+bool engine::PhysicsWorld::stepProfiling() {
+    return g_stepProfiling;
+}
+
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = g_stepProfiling ? static_cast<unsigned long long>(SinceEpoch().count()) : 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    if (!g_stepProfiling || m_start_usec == 0) return 0;
+    return static_cast<float>(
+        static_cast<double>(SinceEpoch().count() - static_cast<long long>(m_start_usec)) / 1000.0);
+}

@@ -58,6 +58,11 @@ public:
     static constexpr int kDefaultRaycastLayers = ~(1 << 2);
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
+    // Whether Box2D times the parts of its steps (b2World::GetProfile). Off unless a benchmark
+    // asks: its clock reads, a few dozen per step, cost a headless turn a quarter of its time.
+    static void SetStepProfiling(bool on);
+    static bool stepProfiling();
+
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -95,6 +100,8 @@ public:
     // Raised after each step, once its contacts have been dispatched.
     Event<> afterStep;
 
+    // Forces for one step go through Rigidbody2D::AddForce: the world clears them after the step
+    // only then (a force applied on the Box2D body directly would stay).
     b2World& box2d() { return *world_; }
     int bodyCount() const { return world_->GetBodyCount(); }
     long long stepCount() const { return steps_; }
@@ -183,6 +190,12 @@ private:
     std::unique_ptr<b2World> world_;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
+    // Those of colliders_ and bodies_ in the simulation now, in the same order: the per-step
+    // passes walk only these. Made again after any change to who is in.
+    void RefreshLive();
+    std::vector<Collider2D*> liveColliders_;
+    std::vector<Rigidbody2D*> liveBodies_;
+    bool liveDirty_ = true;
     std::array<std::uint32_t, LayerMask::kLayerCount> layerMasks_;
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs_;
     std::vector<PendingEvent> queue_;
@@ -190,6 +203,7 @@ private:
     std::vector<Ref<Component>> receivers_;           // scratch for one delivery
     std::vector<physics_detail::ShapePiece> pieces_;  // scratch for one reshape
     long long steps_ = 0;
+    bool forcesApplied_ = false;  // since the last step
     bool stepping_ = false;
     bool dispatching_ = false;
     bool quiet_ = false;  // bookkeeping without callbacks (tear-down)

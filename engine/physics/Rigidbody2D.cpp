@@ -136,8 +136,10 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     if (!body_) return;
     if (mode == ForceMode2D::Impulse)
         body_->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
-    else
+    else {
         body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+        if (world_) world_->forcesApplied_ = true;
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/tesk/TeskActionExtension.h"
@@ -17,12 +18,25 @@ void BallController::Awake() {
 
 void BallController::StartMovement(engine::Vec2 direction) {
     _isMoving = true;
-    if (_rigidbody2D) _rigidbody2D->SetVelocity(direction.Normalized() * kSpeed);
+    if (!_rigidbody2D) return;
+    // Back into the physics from where its transform now is. It comes back touching the floor
+    // it rests on; that touch, heard in the step that launches it, is no landing.
+    _rigidbody2D->SetSimulated(true);
+    _launchStep = gameObject()->engine().Extension<engine::PhysicsWorld>().stepCount();
+    _rigidbody2D->SetVelocity(direction.Normalized() * kSpeed);
+}
+
+void BallController::Rest() {
+    _isMoving = false;
+    if (!_rigidbody2D) return;
+    _rigidbody2D->SetVelocity({0, 0});
+    _rigidbody2D->SetSimulated(false);
 }
 
 void BallController::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!_isMoving || !_rigidbody2D) return;
-    if (collision.gameObject && collision.gameObject->CompareTag("Bottom")) BottomCollided();
+    if (collision.gameObject && collision.gameObject->CompareTag("Bottom") && !InLaunchStep())
+        BottomCollided();
     if (!_isMoving) return;
     engine::Vec2 v = _rigidbody2D->velocity();
     if (-kMinVerticalSpeed < v.y && v.y < kMinVerticalSpeed) {
@@ -37,10 +51,14 @@ void BallController::OnCollisionEnter2D(const engine::Collision2D& collision) {
     }
 }
 
+bool BallController::InLaunchStep() const {
+    const auto* physics = gameObject()->engine().FindExtension<engine::PhysicsWorld>();
+    return physics && physics->stepCount() == _launchStep + 1;
+}
+
 void BallController::BottomCollided() {
     if (!_isMoving) return;
-    _isMoving = false;
-    if (_rigidbody2D) _rigidbody2D->SetVelocity({0, 0});
+    Rest();
     const engine::Vec3 p = transform()->position();
     transform()->SetPosition({p.x, layout::kFloorY, p.z});
     TeskActionExtension::SafeInvoke(OnBallReturned, this);

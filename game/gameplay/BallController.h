@@ -29,6 +29,10 @@ public:
     void Awake() override;
     void StartMovement(engine::Vec2 direction);
     void BottomCollided();
+    // Stopped where it is and out of the physics until its next launch: a ball waiting at the
+    // launcher, or back on the floor, touches nothing, and a hundred of them resting in a pile
+    // would otherwise cost the physics on every step.
+    void Rest();
     void SetRendererEnabled(bool enabled);
     void SetSimulated(bool simulated);
 
@@ -41,7 +45,10 @@ public:
     void KeepSpeed();
 
 private:
+    bool InLaunchStep() const;
+
     bool _isMoving = false;
+    long long _launchStep = -2;  // the physics' step count when it was last launched
     engine::Rigidbody2D* _rigidbody2D = nullptr;
     engine::Collider2D* _collider2D = nullptr;
 };

@@ -108,6 +108,7 @@ void GamePlaySceneController::InitBalls() {
         BallController* ball = t(nullptr);
         if (!ball) return;
         ball->transform()->SetPosition({0, layout::kFloorY, 0});
+        ball->Rest();
         ball->SetRendererEnabled(false);
         _ballControllers.push_back(ball);
     };

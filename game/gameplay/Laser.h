@@ -4,7 +4,6 @@
 
 namespace engine {
 class Animator;
-class Rigidbody2D;
 }  // namespace engine
 
 namespace orbit {
@@ -12,7 +11,6 @@ namespace orbit {
 class Laser : public engine::Component {
 public:
     engine::Animator* Animator = nullptr;
-    engine::Rigidbody2D* Rigidbody2D = nullptr;
 
     // Plays "LaserAnimation"; after 0.2 s of game time the beam goes back to the pool.
     void PlayLaserAnimation();

@@ -1,7 +1,6 @@
 // The pooled effects: laser beams and the brick explosions in the three band colours.
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -18,13 +17,13 @@ PooledTemplate LaserBeam() {
         engine::GameObject* go = engine::Engine::Current().CreateGameObject("LaserBeam", parent);
         go->tag = "Laser";
         go->layer = GameplayLayers().beam;
-        auto* body = go->AddComponent<engine::Rigidbody2D>();
-        body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        // No body of its own: a beam stands still, and a collider without one is out of the physics
+        // altogether while the beam waits in its pool (150 of them would otherwise be walked by
+        // every physics step).
         auto* c = go->AddComponent<engine::BoxCollider2D>();
         c->SetSize({0.12f, 20.f});  // a vertical beam across the board; rotated 90° for horizontal
         c->SetIsTrigger(true);
         auto* laser = go->AddComponent<Laser>();
-        laser->Rigidbody2D = body;
         auto* look = go->AddComponent<engine::ShapeRenderer>();
         look->shape.size = {0.1f, 20.f};
         look->color = kBeamColor;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -250,4 +252,99 @@ TEST(Lifecycle, ComponentsThatWantNoUpdatesAreLeftOutOfTheLoopsButStillLiveAndDi
     EXPECT_LT(firstA, firstB);
     e.DestroyImmediate(go);
     EXPECT_EQ(log.Count("q:OnDestroy"), 1);
+}
+
+namespace {
+// Runs `action` from its Update once, on the frame it is armed.
+class Trigger : public Component {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (g_calls) g_calls->push_back("t:Update");
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+std::vector<std::string> UpdatesOf(const std::vector<std::string>& calls) {
+    std::vector<std::string> updates;
+    for (const std::string& c : calls)
+        if (c.ends_with(":Update")) updates.push_back(c);
+    return updates;
+}
+
+using Updates = std::vector<std::string>;
+}  // namespace
+
+TEST(Lifecycle, ObjectsSwitchedOffLeaveTheLoopsAndRejoinThemInCreationOrder) {
+    Engine e;
+    CallLog log;
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c"}) {
+        objects.push_back(e.CreateGameObject(name));
+        objects.back()->AddComponent<Recorder>()->tagName = name;
+    }
+    e.Advance(1);
+    objects[1]->SetActive(false);
+    objects[0]->GetComponent<Recorder>()->SetEnabled(false);
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"c:Update"}));
+    objects[1]->SetActive(true);
+    objects[0]->GetComponent<Recorder>()->SetEnabled(true);
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"a:Update", "b:Update", "c:Update"}));
+}
+
+// A component switched on by another's Update is called in that same pass only when it comes
+// later in creation order; one switched off is not called again, whichever side it stands on.
+TEST(Lifecycle, SwitchesDuringAPassTakeEffectFromThePlaceThePassHasReached) {
+    Engine e;
+    CallLog log;
+    auto* early = e.CreateGameObject("early");
+    early->AddComponent<Recorder>()->tagName = "early";
+    auto* trigger = e.CreateGameObject("trigger")->AddComponent<Trigger>();
+    auto* late = e.CreateGameObject("late");
+    late->AddComponent<Recorder>()->tagName = "late";
+    auto* later = e.CreateGameObject("later");
+    later->AddComponent<Recorder>()->tagName = "later";
+    e.Advance(1);
+    early->SetActive(false);
+    late->SetActive(false);
+    trigger->action = [&] {
+        early->SetActive(true);
+        late->SetActive(true);
+        later->SetActive(false);
+    };
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"t:Update", "late:Update"}));
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"early:Update", "t:Update", "late:Update"}));
+}
+
+// Destroyed at once from inside a pass (tests and scene loads do this): the pass goes on with
+// exactly the components that are left, each called once.
+TEST(Lifecycle, APassSurvivesComponentsDestroyedAtOnceOnEitherSide) {
+    Engine e;
+    CallLog log;
+    auto* before = e.CreateGameObject("before");
+    before->AddComponent<Recorder>()->tagName = "before";
+    auto* trigger = e.CreateGameObject("trigger")->AddComponent<Trigger>();
+    auto* next = e.CreateGameObject("next");
+    next->AddComponent<Recorder>()->tagName = "next";
+    auto* last = e.CreateGameObject("last");
+    last->AddComponent<Recorder>()->tagName = "last";
+    e.Advance(1);
+    trigger->action = [&] {
+        e.DestroyImmediate(before);
+        e.DestroyImmediate(next);
+    };
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"before:Update", "t:Update", "last:Update"}));
+    log.calls.clear();
+    e.Advance(1);
+    EXPECT_EQ(UpdatesOf(log.calls), (Updates{"t:Update", "last:Update"}));
 }

@@ -165,6 +165,42 @@ TEST_P(BodyOutOfSimulation, NeitherMovesNorTouchesAndComesBackWhereItsTransformI
     EXPECT_EQ(HeardBy(band).Count("enter"), 1);
 }
 
+// What changed while it was out (its layer, its size) holds from its first step back.
+TEST_P(BodyOutOfSimulation, ComesBackWithTheLayerAndSizeItWasGivenMeanwhile) {
+    Engine e;
+    World(e).IgnoreLayerCollision(9, 0);
+    GameObject* band = MakeBox(e, "Band", {1, 0}, {0.5f, 4}, true);
+    GameObject* ball = MakeBall(e, "Ball", {0, 0}, {13, 0});
+    e.Tick(0.01);
+    auto off = [&](bool value) {
+        switch (GetParam()) {
+            case SwitchOff::NotSimulated:
+                Body(ball).SetSimulated(!value);
+                break;
+            case SwitchOff::ComponentDisabled:
+                Body(ball).SetEnabled(!value);
+                break;
+            case SwitchOff::ObjectInactive:
+                ball->SetActive(!value);
+                break;
+        }
+    };
+    off(true);
+    e.Tick(0.01);
+    ball->layer = 9;
+    ball->transform()->localScale = {3, 3, 1};
+    off(false);
+    e.Tick(0.01);
+    const float x = ball->transform()->position().x;
+    const RaycastHit2D hit = World(e).Raycast({-5, 0}, {1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.transform, ball->transform());
+    EXPECT_NEAR(hit.point.x, x - 0.3f, 0.02f);
+    e.Advance(30, 0.01);
+    EXPECT_GT(ball->transform()->position().x, 1.5f);
+    EXPECT_EQ(HeardBy(band).Count("enter"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BodyOutOfSimulation,
                          ::testing::Values(SwitchOff::NotSimulated, SwitchOff::ComponentDisabled,
                                            SwitchOff::ObjectInactive));
@@ -201,3 +237,32 @@ TEST(Transforms, OneWithoutNumbersIsReportedAndLeftOutWhileTheRestRuns) {
 }
 
 }  // namespace
+
+TEST(Forces, AForceActsForTheNextStepOnlyAndAnImpulseAtOnce) {
+    Engine e;
+    GameObject* ball = MakeBall(e, "Ball", {0, 0}, {0, 0});
+    Body(ball).SetMass(2);
+    Body(ball).AddForce({100, 0});
+    e.Tick(0.01);
+    EXPECT_NEAR(Body(ball).velocity().x, 0.5f, 1e-5f);  // 100 / 2 for 0.01 s
+    e.Advance(3, 0.01);
+    EXPECT_NEAR(Body(ball).velocity().x, 0.5f, 1e-5f) << "the force is gone after its step";
+    Body(ball).AddForce({0, 4}, ForceMode2D::Impulse);
+    EXPECT_NEAR(Body(ball).velocity().y, 2.f, 1e-5f);
+    e.Tick(0.01);
+    EXPECT_NEAR(Body(ball).velocity().y, 2.f, 1e-5f);
+}
+
+// Box2D's step timer stands in the engine: with step profiling off (the game's way) a step reads
+// no clock, so its profile stays at zero however much the step did.
+TEST(StepProfiling, OffUnlessAskedSoBox2DReadsNoClock) {
+    ASSERT_FALSE(PhysicsWorld::stepProfiling());
+    Engine e;
+    MakeBox(e, "Wall", {3, 0}, {0.5f, 8});
+    for (int i = 0; i < 40; ++i) MakeBall(e, "Ball" + std::to_string(i), {0, i * 0.1f - 2}, {13, 1});
+    e.Advance(30, 0.01);
+    const b2Profile& p = World(e).box2d().GetProfile();
+    EXPECT_EQ(p.step, 0.f);
+    EXPECT_EQ(p.solve, 0.f);
+    EXPECT_EQ(p.collide, 0.f);
+}

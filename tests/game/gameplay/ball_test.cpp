@@ -73,6 +73,28 @@ TEST(Ball, TheFloorStopsAMovingBallAndIgnoresAResting) {
     EXPECT_FLOAT_EQ(w.ball->transform()->position().x, x);
 }
 
+// A ball back on the floor waits out of the physics; launched from there, the floor it rests on
+// is no landing, and the next real landing is.
+TEST(Ball, ARestingBallWaitsOutOfThePhysicsAndLeavesTheFloorWhenLaunched) {
+    BallWorld w;
+    int returned = 0;
+    w.ball->OnBallReturned.Subscribe([&](BallController*) { ++returned; });
+    w.Launch({1.0f, -3.0f}, {3, -12.6f});
+    for (int i = 0; i < 40 && w.ball->IsMoving(); ++i) w.Seconds(0.01);
+    ASSERT_EQ(returned, 1);
+    EXPECT_FALSE(w.ball->body()->simulated());
+    w.Seconds(0.5);
+    w.ball->StartMovement({0.35f, 1});
+    EXPECT_TRUE(w.ball->body()->simulated());
+    w.Seconds(0.1);
+    EXPECT_TRUE(w.ball->IsMoving());
+    EXPECT_EQ(returned, 1);
+    EXPECT_GT(w.ball->transform()->position().y, layout::kFloorY + 1);
+    for (int i = 0; i < 300 && w.ball->IsMoving(); ++i) w.Seconds(0.01);
+    EXPECT_EQ(returned, 2);
+    EXPECT_NEAR(w.ball->transform()->position().y, layout::kFloorY, 1e-6);
+}
+
 TEST(Ball, ARandomizerKeepsTheSpeedEvenWithAZeroRandomPart) {
     BallWorld w;
     engine::GameObject* booster = w.e.CreateGameObject("Booster");
