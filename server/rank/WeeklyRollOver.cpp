@@ -20,7 +20,7 @@ std::int64_t UnixNow() {
 
 }  // namespace
 
-WeeklyRollOver::WeeklyRollOver(Store& store, const Leaderboards& boards, std::int32_t archiveRows,
+WeeklyRollOver::WeeklyRollOver(Store& store, const Boards& boards, std::int32_t archiveRows,
                                std::int32_t periodOffsetSeconds)
     : store_(store),
       boards_(boards),
