@@ -118,13 +118,20 @@ local stamp = g .. ':' .. (redis.call('GET', b .. ':ver:' .. c) or '0')
 if stamp == ARGV[5] then return {stamp} end
 local ms = redis.call('ZREVRANGE', b .. ':board:' .. c, ARGV[3], ARGV[4], 'WITHSCORES')
 local out = {stamp}
-for i = 1, #ms, 2 do
-  local m = ms[i]
-  out[#out + 1] = m
-  out[#out + 1] = ms[i + 1]
-  out[#out + 1] = redis.call('HGET', b .. ':id', m) or ''
-  out[#out + 1] = redis.call('HGET', b .. ':nick', m) or ''
-  out[#out + 1] = redis.call('HGET', b .. ':country', m) or ''
+-- The shown data of many members in one call per field (a few hundred at a time: Lua's stack).
+for from = 1, #ms, 1000 do
+  local members = {}
+  for i = from, math.min(from + 999, #ms), 2 do members[#members + 1] = ms[i] end
+  local ids = redis.call('HMGET', b .. ':id', unpack(members))
+  local nicks = redis.call('HMGET', b .. ':nick', unpack(members))
+  local countries = redis.call('HMGET', b .. ':country', unpack(members))
+  for j = 1, #members do
+    out[#out + 1] = members[j]
+    out[#out + 1] = ms[from + 2 * j - 1]
+    out[#out + 1] = ids[j] or ''
+    out[#out + 1] = nicks[j] or ''
+    out[#out + 1] = countries[j] or ''
+  end
 end
 return out)";
 
@@ -356,8 +363,10 @@ RedisBoards::RedisBoards(const Settings& settings, Store& store)
       address_(settings.redis_address),
       store_(store) {
     const auto colon = address_.rfind(':');
-    pool_ = std::make_unique<Pool>(address_.substr(0, colon), std::stoi(address_.substr(colon + 1)),
-                                   settings.redis_pool_size, settings.redis_timeout_ms);
+    std::string host = address_.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    pool_ = std::make_unique<Pool>(host, std::stoi(address_.substr(colon + 1)), settings.redis_pool_size,
+                                   settings.redis_timeout_ms);
     {
         Lease lease(*pool_);  // throws when Redis cannot be reached
         if (Text(lease.Command({"PING"}).get()) != "PONG")
