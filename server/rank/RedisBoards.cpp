@@ -263,8 +263,12 @@ struct RedisBoards::Reply {
 // time. A connection that failed is dropped and a fresh one is made by the next lease.
 class RedisBoards::Pool {
 public:
-    Pool(std::string host, int port, int size, int timeoutMs)
-        : host_(std::move(host)), port_(port), free_(size), timeoutMs_(timeoutMs) {}
+    Pool(std::string address, std::string host, int port, int size, int timeoutMs)
+        : address_(std::move(address)),
+          host_(std::move(host)),
+          port_(port),
+          free_(size),
+          timeoutMs_(timeoutMs) {}
 
     ContextPtr Take() {
         std::unique_lock lock(mutex_);
@@ -281,8 +285,7 @@ public:
         if (!c || c->err) {
             const std::string why = c ? c->errstr : "out of memory";
             Give(nullptr);
-            throw RankIndexUnavailable("cannot reach Redis at " + host_ + ":" + std::to_string(port_) + ": " +
-                                       why);
+            throw RankIndexUnavailable("cannot reach Redis at " + address_ + ": " + why);
         }
         redisSetTimeout(c.get(), tv);
         redisEnableKeepAlive(c.get());
@@ -297,9 +300,10 @@ public:
         available_.notify_one();
     }
 
-    std::string Address() const { return host_ + ":" + std::to_string(port_); }
+    const std::string& Address() const { return address_; }
 
 private:
+    std::string address_;  // as the settings give it
     std::string host_;
     int port_;
     std::mutex mutex_;
@@ -338,9 +342,12 @@ public:
         if (redisGetReply(c_.get(), &raw) != REDIS_OK || raw == nullptr) Broken();
         ReplyPtr reply(static_cast<redisReply*>(raw));
         if (reply->type == REDIS_REPLY_ERROR &&
-            std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) != 0)
+            std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) != 0) {
+            // Answers still due on this connection (a batch) would be read by its next user.
+            c_->err = REDIS_ERR_OTHER;
             throw RankIndexUnavailable("Redis at " + pool_.Address() + ": " +
                                        std::string(reply->str, reply->len));
+        }
         return reply;
     }
     static bool NoScript(const ReplyPtr& r) { return r->type == REDIS_REPLY_ERROR; }
@@ -365,8 +372,8 @@ RedisBoards::RedisBoards(const Settings& settings, Store& store)
     const auto colon = address_.rfind(':');
     std::string host = address_.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    pool_ = std::make_unique<Pool>(host, std::stoi(address_.substr(colon + 1)), settings.redis_pool_size,
-                                   settings.redis_timeout_ms);
+    pool_ = std::make_unique<Pool>(address_, host, std::stoi(address_.substr(colon + 1)),
+                                   settings.redis_pool_size, settings.redis_timeout_ms);
     {
         Lease lease(*pool_);  // throws when Redis cannot be reached
         if (Text(lease.Command({"PING"}).get()) != "PONG")
