@@ -16,7 +16,8 @@ namespace server {
 namespace {
 
 constexpr std::int64_t kSpan = 1'000'000'000'000'000;  // 10^15: members are 15 digits
-constexpr int kRebuildBatch = 1000;
+constexpr int kPlayersPerCall = 200;                   // in one build script call
+constexpr int kCallsInFlight = 8;                      // build calls sent before their answers are read
 constexpr int kLockMs = 60'000;
 constexpr std::size_t kMaxCachedWindows = 4096;
 constexpr std::size_t kMaxCachedIds = 1'000'000;
@@ -45,6 +46,28 @@ if ARGV[5] ~= '' then
   redis.call('ZADD', b .. ':board:' .. ARGV[5], ARGV[6], m)
   redis.call('INCR', b .. ':ver:' .. ARGV[5])
 end
+return 1)";
+
+// The build's form of kPut: many players a call (member, id, nickname, country, trophies each),
+// each only when the sets do not hold it yet, so a build never overwrites a newer write.
+const char* const kPutMissing = R"(
+local b = ARGV[1]
+local touched = {}
+for i = 2, #ARGV, 5 do
+  local m, id, c, t = ARGV[i], ARGV[i + 1], ARGV[i + 3], ARGV[i + 4]
+  if redis.call('HSETNX', b .. ':id', m, id) == 1 then
+    redis.call('HSET', b .. ':nick', m, ARGV[i + 2])
+    redis.call('HSET', b .. ':country', m, c)
+    redis.call('HSET', b .. ':ids', id, m)
+    redis.call('ZADD', b .. ':board:', t, m)
+    touched[''] = true
+    if c ~= '' then
+      redis.call('ZADD', b .. ':board:' .. c, t, m)
+      touched[c] = true
+    end
+  end
+end
+for c in pairs(touched) do redis.call('INCR', b .. ':ver:' .. c) end
 return 1)";
 
 const char* const kSetTrophy = R"(
@@ -179,6 +202,7 @@ RedisBoards::Script MakeScript(const char* body) {
 // Each script with its digest, computed once.
 struct ScriptSet {
     RedisBoards::Script put = MakeScript(kPut);
+    RedisBoards::Script putMissing = MakeScript(kPutMissing);
     RedisBoards::Script setTrophy = MakeScript(kSetTrophy);
     RedisBoards::Script setNickname = MakeScript(kSetNickname);
     RedisBoards::Script setCountry = MakeScript(kSetCountry);
@@ -582,30 +606,45 @@ bool RedisBoards::RebuildIfMissing() {
     std::int64_t players = 0;
     {
         Lease lease(*pool_);
-        const Script& put = S().put;
+        const Script& put = S().putMissing;
         int pending = 0;
         bool loaded = false;
-        const auto flush = [&] {
+        std::vector<std::string> call;
+        const auto collect = [&] {
             for (; pending > 0; --pending) {
                 ReplyPtr reply = lease.Next();
                 if (Lease::NoScript(reply)) throw RankIndexUnavailable("Redis refuses the board scripts");
             }
             lease.Command({"EVALSHA", S().refreshLock.sha, "1", lock_, token, std::to_string(kLockMs)});
         };
-        store_.ForEachAccount([&](const Account& a) {
-            if (a.seq <= 0 || a.seq >= kSpan) return;
+        const auto send = [&] {
             if (!loaded) {
-                // The batch is sent by digest: the script must be known to this Redis first.
+                // The calls are sent by digest: the scripts must be known to this Redis first.
                 lease.Command({"SCRIPT", "LOAD", put.body});
                 lease.Command({"SCRIPT", "LOAD", S().refreshLock.body});
                 loaded = true;
             }
-            lease.Append({"EVALSHA", put.sha, "1", built_, base_, Member(a.seq), a.id, a.nickname, a.country,
-                          std::to_string(a.trophy), "0"});
+            lease.Append(call);
+            call.clear();
+            if (++pending == kCallsInFlight) collect();
+        };
+        const auto startCall = [&] { call = {"EVALSHA", put.sha, "1", built_, base_}; };
+        startCall();
+        store_.ForEachAccount([&](const Account& a) {
+            if (a.seq <= 0 || a.seq >= kSpan) return;
+            call.push_back(Member(a.seq));
+            call.push_back(a.id);
+            call.push_back(a.nickname);
+            call.push_back(a.country);
+            call.push_back(std::to_string(a.trophy));
             ++players;
-            if (++pending == kRebuildBatch) flush();
+            if (call.size() == 5 + 5 * kPlayersPerCall) {
+                send();
+                startCall();
+            }
         });
-        if (loaded) flush();
+        if (call.size() > 5) send();
+        if (loaded) collect();
         lease.Command({"SET", built_, token});
         lease.Command({"EVAL", kReleaseLock, "1", lock_, token});
     }

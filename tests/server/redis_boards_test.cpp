@@ -258,6 +258,24 @@ TEST(RedisBoards, AWriteRedisRefusedIsPutAgainFromTheStore) {
         Eventually([&] { return boards.Info(account.seq)->trophy == 30 && boards.PendingRepairs() == 0; }));
 }
 
+TEST(RedisBoards, ABuildNeverOverwritesANewerWrite) {
+    ORBIT_REQUIRE_REDIS(redis);
+    Fixture f;
+    server::Account account;
+    account.id = "p1";
+    account.passwordHash = "!";
+    account.trophy = 10;
+    account = f.store->CreateAccount(account);
+    RedisBoards boards(RedisSettings(redis), *f.store);
+    // A write that reached Redis after the build read the store: the build must keep it.
+    boards.SetTrophy(account.seq, 999);
+    ASSERT_EQ(redis.Command({"DEL", "{test}:built"}), "1");
+    EXPECT_THROW(boards.Info(account.seq), RankIndexUnavailable) << "the boards are not complete";
+    EXPECT_TRUE(Eventually([&] { return boards.Info(account.seq).has_value(); }));
+    EXPECT_EQ(boards.Info(account.seq)->trophy, 999);
+    EXPECT_EQ(boards.PlaceOf(account.seq, ""), 1);
+}
+
 TEST(RedisBoards, RedisOutOfReachAtStartIsRefused) {
     Fixture f;
     server::Settings s;
