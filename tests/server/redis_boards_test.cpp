@@ -9,6 +9,7 @@
 
 #include "server/rank/Leaderboards.h"
 #include "server/rank/RedisBoards.h"
+#include "server/rank/WeeklyRollOver.h"
 #include "server/store/Store.h"
 #include "tests/server/RedisTestKit.h"
 
@@ -274,6 +275,33 @@ TEST(RedisBoards, ABuildNeverOverwritesANewerWrite) {
     EXPECT_TRUE(Eventually([&] { return boards.Info(account.seq).has_value(); }));
     EXPECT_EQ(boards.Info(account.seq)->trophy, 999);
     EXPECT_EQ(boards.PlaceOf(account.seq, ""), 1);
+}
+
+TEST(RedisBoards, AWeekEndingWhileRedisIsAwayIsStillArchived) {
+    ORBIT_REQUIRE_REDIS(redis);
+    Fixture f;
+    server::Account champ;
+    champ.id = "champ";
+    champ.passwordHash = "!";
+    champ.nickname = "Champ";
+    champ.trophy = 500;
+    f.store->CreateAccount(champ);
+    RedisBoards boards(RedisSettings(redis), *f.store);
+    // A period that ends two seconds from now, with Redis gone at that moment.
+    constexpr std::int64_t kWeek = 7 * 24 * 3600, kFirstMonday = 4 * 24 * 3600;
+    const std::int64_t now = std::time(nullptr);
+    const auto offset = static_cast<std::int32_t>((now + 2 - kFirstMonday) % kWeek);
+    const std::int32_t period = server::PeriodOf(now, offset);
+    ASSERT_EQ(server::PeriodEnd(period, offset), now + 2);
+    server::WeeklyRollOver rollOver(*f.store, boards, 10, offset);
+    redis.Kill();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_FALSE(f.store->GetArchivedPeriod(period));
+    ASSERT_TRUE(redis.Start()) << redis.error();
+    EXPECT_TRUE(Eventually([&] { return f.store->GetArchivedPeriod(period).has_value(); }));
+    const auto archive = f.store->GetArchivedPeriod(period);
+    ASSERT_TRUE(archive);
+    EXPECT_NE(archive->rowsJson.find("Champ"), std::string::npos) << archive->rowsJson;
 }
 
 TEST(RedisBoards, RedisOutOfReachAtStartIsRefused) {
