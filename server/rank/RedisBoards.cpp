@@ -554,6 +554,65 @@ std::vector<protocol::PlayerDTO> RedisBoards::Rows(const std::string& country, s
     return rows;
 }
 
+struct RedisBoards::StampFetch {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::uint64_t started = 0;   // look-ups begun
+    std::uint64_t finished = 0;  // the last one that came back
+    bool inFlight = false;
+    std::string stamp;  // what the last one found; empty: the boards are not built
+    std::string error;  // why the last one failed, empty when it did not
+};
+
+std::string RedisBoards::FreshStamp(const std::string& country) const {
+    StampFetch* fetch = nullptr;
+    {
+        std::lock_guard lock(stampsMutex_);
+        auto& slot = stamps_[country];
+        if (!slot) slot = std::make_unique<StampFetch>();
+        fetch = slot.get();
+    }
+    std::unique_lock lock(fetch->mutex);
+    // Only a look-up that begins after now may answer: one on its way may predate a write that
+    // this reader's player has already seen acknowledged.
+    const std::uint64_t wanted = fetch->started + 1;
+    while (fetch->finished < wanted) {
+        if (fetch->inFlight) {
+            fetch->done.wait(lock);
+            continue;
+        }
+        const std::uint64_t number = ++fetch->started;
+        fetch->inFlight = true;
+        lock.unlock();
+        std::string stamp, error;
+        try {
+            Lease lease(*pool_);
+            ReplyPtr reply = lease.Command({"MGET", built_, base_ + ":ver:" + country});
+            if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2)
+                throw RankIndexUnavailable("Redis answered MGET in an unknown form");
+            if (reply->element[0]->type == REDIS_REPLY_STRING) {
+                const std::string version = Text(reply->element[1]);
+                stamp = Text(reply->element[0]) + ":" + (version.empty() ? "0" : version);
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.empty()) error = "Redis failed";
+        }
+        lock.lock();
+        fetch->finished = number;
+        fetch->inFlight = false;
+        fetch->stamp = std::move(stamp);
+        fetch->error = std::move(error);
+        fetch->done.notify_all();
+    }
+    if (!fetch->error.empty()) throw RankIndexUnavailable(fetch->error);
+    if (fetch->stamp.empty()) {
+        lock.unlock();
+        NotBuilt();
+    }
+    return fetch->stamp;
+}
+
 std::string RedisBoards::RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const {
     if (first < 1) first = 1;
     if (last < first) return "[]";
@@ -567,7 +626,9 @@ std::string RedisBoards::RowsJson(const std::string& country, std::int64_t first
         std::lock_guard lock(cacheMutex_);
         if (auto it = windows_.find(key); it != windows_.end()) cached = it->second;
     }
-    // One round trip either way: the board's stamp, and its rows only when they changed since.
+    // A cached copy that is still the board's state needs only the stamp, shared with the other
+    // readers of the board; otherwise one round trip brings the rows.
+    if (!cached.stamp.empty() && FreshStamp(country) == cached.stamp) return cached.json;
     std::string stamp;
     std::vector<protocol::PlayerDTO> rows;
     if (!Window(country, first, last, cached.stamp.empty() ? "-" : cached.stamp, stamp, rows))

@@ -77,6 +77,10 @@ private:
     // that copy is still the board's state.
     bool Window(const std::string& country, std::int64_t first, std::int64_t last, const std::string& stamp,
                 std::string& currentStamp, std::vector<protocol::PlayerDTO>& rows) const;
+    // The board's stamp as Redis holds it at some moment after this call began. Readers of one
+    // board that arrive while a look-up is on its way wait for the next one and share it, so a
+    // crowd asking for cached windows costs Redis one small command per round trip, not one each.
+    std::string FreshStamp(const std::string& country) const;
     // A write that reached Redis without finding the player (Redis lost it) or did not reach it.
     void Lost(std::int64_t seq);
     void Write(std::int64_t seq, const Script& script, std::vector<std::string> args);
@@ -100,6 +104,10 @@ private:
     };
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, CachedWindow> windows_;
+
+    struct StampFetch;
+    mutable std::mutex stampsMutex_;
+    mutable std::unordered_map<std::string, std::unique_ptr<StampFetch>> stamps_;  // by board
 
     mutable std::mutex lostMutex_;
     std::set<std::int64_t> lost_;

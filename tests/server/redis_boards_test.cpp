@@ -3,10 +3,12 @@
 // means no rank (never a wrong one) until the boards are rebuilt from the store.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <thread>
 
+#include "engine/json/Json.h"
 #include "server/rank/Leaderboards.h"
 #include "server/rank/RedisBoards.h"
 #include "server/rank/WeeklyRollOver.h"
@@ -182,6 +184,41 @@ TEST(RedisBoards, AWriteThroughOneNodeShowsInTheOthersCachedWindow) {
     RedisBoards other(RedisSettings(redis, "other"), *f.store);
     EXPECT_EQ(other.PlayerCount(), 0);
     EXPECT_EQ(other.RowsJson("", 1, 5), "[]");
+}
+
+TEST(RedisBoards, ReadersSharingALookUpNeverMissAnAcknowledgedWrite) {
+    ORBIT_REQUIRE_REDIS(redis);
+    Fixture f;
+    RedisBoards a(RedisSettings(redis), *f.store);
+    RedisBoards b(RedisSettings(redis), *f.store);
+    a.Put(1, {"p1", "top", "tr", 0, true});
+    a.Put(2, {"p2", "second", "tr", 0, true});
+    std::atomic<int> acknowledged{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> stale{0}, reads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 8; ++r) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                // Whatever node a had acknowledged before this read began must show in it.
+                const int before = acknowledged;
+                auto parsed = engine::json::FromJson<protocol::GetLeaderboardResponseDTO>(
+                    "{\"leaderboard\":" + b.RowsJson("", 1, 1) + "}");
+                ++reads;
+                if (!parsed || parsed->leaderboard.empty() || parsed->leaderboard[0].trophy < before) ++stale;
+            }
+        });
+    }
+    for (int trophy = 1; trophy <= 200; ++trophy) {
+        a.SetTrophy(1, trophy);
+        acknowledged = trophy;
+        // A few reads between writes, however fast or slow the machine is.
+        const int seen = reads;
+        while (reads < seen + 4) std::this_thread::yield();
+    }
+    stop = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(stale, 0) << "of " << reads << " reads";
 }
 
 TEST(RedisBoards, RebuiltFromTheStoreByConcurrentNodesAndAfterRedisRestartsEmpty) {
