@@ -8,6 +8,9 @@
 # SERVER_CORES (two cores) and measures with wrk on loopback: "getLeaderboard" for the 100 places
 # from rank 500,000, the anonymous "getMainPage", and "matchComplete" writes. Then the same window
 # read on Redis: ZREVRANGE of 100 members at rank 500,000 of a 1,000,000-member sorted set.
+# STORES may also name postgres-redis-2node: two server processes, one on each of the SERVER_CORES,
+# sharing one PostgreSQL and one Redis (pinned to REDIS_CORES) with rank_index "redis", and wrk
+# driving both at once (the figures are the sums).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -26,10 +29,13 @@ wrk_threads=4
 work=$(mktemp -d /tmp/orbit-bench-XXXXXX)
 server_pid=""
 redis_pid=""
+node_pids=""
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+    for pid in $node_pids; do kill "$pid" 2>/dev/null || true; done
     [ -n "$redis_pid" ] && kill "$redis_pid" 2>/dev/null || true
     [ -d "$work/pg/data" ] && pg_stop "$work/pg"
+    [ -d "$work/pg2node/data" ] && pg_stop "$work/pg2node"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,7 +68,97 @@ run_wrk() {
     report "$1" "$2" "$rps" "$p99 ${errors}"
 }
 
+# ---- postgres-redis-2node: two nodes on one PostgreSQL and one Redis ----
+# run_wrk_pair LABEL PATH SCRIPT [BODIES_A BODIES_B]: wrk on each node at once, half the
+# connections each; one report line with the summed rate and the larger p99.
+run_wrk_pair() {
+    local half=$((connections / 2)) threads=$((wrk_threads / 2)) i
+    local ports=("$node_port_a" "$node_port_b") bodies=("${4:-}" "${5:-}") pids=()
+    for i in 0 1; do
+        BODIES_FILE=${bodies[$i]} WRK_THREADS=$threads taskset -c "$client_cores" wrk -t"$threads" \
+            -c"$half" -d"$duration" --latency -s "$3" "http://127.0.0.1:${ports[$i]}/$2" >"$work/wrk$i.txt" &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    local rps p99 errors
+    rps=$(awk '/Requests\/sec/ {s += $2} END {printf "%.2f", s}' "$work/wrk0.txt" "$work/wrk1.txt")
+    p99=$(awk '$1 == "99%" {v = $2; ms = v + 0; if (v ~ /us$/) ms /= 1000; else if (v ~ /[^m]s$/) ms *= 1000;
+                 if (ms > max) {max = ms; text = v}} END {print text}' "$work/wrk0.txt" "$work/wrk1.txt")
+    errors=$(awk '/Non-2xx|Socket errors/ {print}' "$work/wrk0.txt" "$work/wrk1.txt" | tr '\n' ' ')
+    report "2node" "$1" "$rps" "$p99 ${errors}"
+}
+
+run_two_node_redis() {
+    local url rport core_a core_b
+    core_a=${server_cores%%[,-]*}
+    core_b=${server_cores##*[,-]}
+    url=$(pg_start "$work/pg2node")
+    echo "== postgres-redis-2node: seeding $players players in $countries countries" >&2
+    "$binary" seed --players "$players" --countries "$countries" --config "$work/empty.json" \
+        --database "$url" 2>&1 | tr '\r' '\n' | tail -1 >&2
+    rport=$(free_port)
+    taskset -c "${REDIS_CORES:-8}" redis-server --port "$rport" --bind 127.0.0.1 --save '' --appendonly no \
+        >"$work/redis-2node.log" 2>&1 &
+    node_pids="$node_pids $!"
+    for _ in $(seq 1 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.1; done
+
+    # One core each, NODE_IO_THREADS on it (a thread waiting for Redis leaves the core to the
+    # others); both start at once (one builds the boards, the other waits for them).
+    node_port_a=$(free_port)
+    node_port_b=$(free_port)
+    local start
+    start=$(date +%s.%N)
+    for node in a b; do
+        local core=$core_a port_var=node_port_a
+        [ "$node" = b ] && core=$core_b port_var=node_port_b
+        ORBIT_SERVER_IO_THREADS=${NODE_IO_THREADS:-4} ORBIT_SERVER_RANK_INDEX=redis ORBIT_SERVER_REDIS_ADDRESS="127.0.0.1:$rport" \
+            taskset -c "$core" "$binary" --config "$work/empty.json" --database "$url" --port "${!port_var}" \
+            >"$work/node-$node.out" 2>"$work/node-$node.err" &
+        node_pids="$node_pids $!"
+    done
+    wait_for_server "$node_port_a"
+    wait_for_server "$node_port_b"
+    echo "both nodes up, boards on Redis, in $(echo "$(date +%s.%N) - $start" | bc) s" >&2
+    grep -h "rank index" "$work/node-a.err" "$work/node-b.err" >&2 || true
+
+    # The window in the middle of the board (500,000..500,099 at a million players).
+    local mid=$((players / 2))
+    read -r body hash < <("$here/sign.py" window "$prefix" "$mid" $((mid + 99)) | paste -sd' ')
+    BODY=$body HASH=$hash run_wrk_pair "getLeaderboard $mid..$((mid + 99))" getLeaderboard "$here/post.lua"
+    read -r body hash < <("$here/sign.py" mainpage "$prefix" tr | paste -sd' ')
+    BODY=$body HASH=$hash run_wrk_pair "getMainPage (global + tr)" getMainPage "$here/post.lua"
+
+    # Writers: half of the accounts made through each node, each node takes its own half's uploads.
+    for node_port in "$node_port_a" "$node_port_b"; do
+        for _ in $(seq 1 100); do curl -s -X POST "http://127.0.0.1:$node_port/register"; echo; done |
+            python3 -c 'import json,sys; [print(json.loads(l)["id"]) for l in sys.stdin if l.strip()]' \
+                >"$work/ids-$node_port.txt"
+        "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids-$node_port.txt" 150000 \
+            >"$work/matches-$node_port.txt"
+    done
+    run_wrk_pair "matchComplete (writes)" matchComplete "$here/matches.lua" \
+        "$work/matches-$node_port_a.txt" "$work/matches-$node_port_b.txt"
+
+    # Both nodes rank the same: the window of one equals the other's after the writes.
+    if [ "$(curl -s -X POST -H "hash: $hash" -d "$body" "http://127.0.0.1:$node_port_a/getMainPage" |
+        python3 -c 'import json,sys; print(json.load(sys.stdin)["leaderboard"][:3])')" = \
+        "$(curl -s -X POST -H "hash: $hash" -d "$body" "http://127.0.0.1:$node_port_b/getMainPage" |
+            python3 -c 'import json,sys; print(json.load(sys.stdin)["leaderboard"][:3])')" ]; then
+        echo "both nodes answer the same top rows" >&2
+    else
+        echo "the nodes answer different top rows" >&2
+    fi
+    for pid in $node_pids; do kill -TERM "$pid" 2>/dev/null || true; done
+    for pid in $node_pids; do wait "$pid" 2>/dev/null || true; done
+    node_pids=""
+    pg_stop "$work/pg2node"
+}
+
 for store in $stores; do
+    if [ "$store" = postgres-redis-2node ]; then
+        run_two_node_redis
+        continue
+    fi
     if [ "$store" = sqlite ]; then
         url="sqlite:$work/bench.db"
     else

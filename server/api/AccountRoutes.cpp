@@ -5,7 +5,7 @@
 #include "server/api/Crypto.h"
 #include "server/api/Routes.h"
 #include "server/api/Validation.h"
-#include "server/rank/Leaderboards.h"
+#include "server/rank/Boards.h"
 #include "server/store/Store.h"
 
 namespace server {

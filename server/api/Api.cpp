@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "server/rank/Boards.h"
+
 namespace server {
 
 namespace {
@@ -24,6 +26,11 @@ template <class Call>
 HttpResponse Api::Run(const std::string& label, Call&& call) {
     try {
         return call();
+    } catch (const RankIndexUnavailable& e) {
+        // The shared boards are out of reach or being rebuilt: no rank is better than a wrong one,
+        // and the player's retry will find them back.
+        std::fprintf(stderr, "rank index unavailable on %s: %s\n", label.c_str(), e.what());
+        return ErrorResponse(503, "the leaderboards are unavailable, try again");
     } catch (const std::exception& e) {
         // The message comes from the store or the runtime, never from a request body.
         std::fprintf(stderr, "error on %s: %s\n", label.c_str(), e.what());
@@ -31,8 +38,8 @@ HttpResponse Api::Run(const std::string& label, Call&& call) {
     }
 }
 
-Api::Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& metrics,
-         IdentitySandbox* sandbox, std::function<std::string()> identityBaseUrl)
+Api::Api(const Settings& settings, Store& store, Boards& boards, Metrics& metrics, IdentitySandbox* sandbox,
+         std::function<std::string()> identityBaseUrl)
     : context_(settings, store, boards, metrics, sandbox, std::move(identityBaseUrl)),
       routes_(context_),
       workers_(static_cast<std::size_t>(std::max(1, settings.worker_threads))),

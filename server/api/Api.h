@@ -18,8 +18,8 @@ namespace server {
 
 class Api final : public HttpHandler {
 public:
-    Api(const Settings& settings, Store& store, Leaderboards& boards, Metrics& metrics,
-        IdentitySandbox* sandbox, std::function<std::string()> identityBaseUrl);
+    Api(const Settings& settings, Store& store, Boards& boards, Metrics& metrics, IdentitySandbox* sandbox,
+        std::function<std::string()> identityBaseUrl);
     ~Api() override;
 
     std::size_t BodyLimit(std::string_view target) const override;

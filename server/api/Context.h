@@ -19,12 +19,12 @@
 namespace server {
 
 class Store;
-class Leaderboards;
+class Boards;
 class Metrics;
 class IdentitySandbox;
 
 struct ApiContext {
-    ApiContext(const Settings& s, Store& st, Leaderboards& b, Metrics& m, IdentitySandbox* sb,
+    ApiContext(const Settings& s, Store& st, Boards& b, Metrics& m, IdentitySandbox* sb,
                std::function<std::string()> identityBaseUrl)
         : settings(s),
           store(st),
@@ -43,7 +43,7 @@ struct ApiContext {
 
     const Settings settings;
     Store& store;
-    Leaderboards& boards;
+    Boards& boards;
     Metrics& metrics;
     IdentitySandbox* sandbox;  // null unless the server runs with a sandbox file
     const protocol::HashStringHelper hash;

@@ -4,7 +4,7 @@
 
 #include "server/api/Crypto.h"
 #include "server/http/ErrorBody.h"
-#include "server/rank/Leaderboards.h"
+#include "server/rank/Boards.h"
 
 namespace server {
 

@@ -6,7 +6,7 @@
 
 #include "server/api/Routes.h"
 #include "server/http/Metrics.h"
-#include "server/rank/Leaderboards.h"
+#include "server/rank/Boards.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "server/store/Store.h"
 

@@ -6,6 +6,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/Metrics.h"
 #include "server/rank/Leaderboards.h"
+#include "server/rank/RedisBoards.h"
 #include "server/rank/WeeklyRollOver.h"
 #include "server/sandbox/IdentitySandbox.h"
 #include "server/store/Store.h"
@@ -15,7 +16,7 @@ namespace server {
 struct Server::Parts {
     Settings settings;
     std::unique_ptr<Store> store;
-    Leaderboards boards;
+    std::unique_ptr<Boards> boards;
     Metrics metrics;
     std::unique_ptr<IdentitySandbox> sandbox;
     std::unique_ptr<WeeklyRollOver> rollOver;
@@ -32,9 +33,20 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
     if (const std::string warning = DevelopmentWarning(p.settings); !warning.empty())
         std::fputs(warning.c_str(), stderr);
     p.store = OpenStore(p.settings.database_url, p.settings);
-    p.store->ForEachAccount([&](const Account& a) {
-        p.boards.Put(a.seq, {a.id, a.nickname, a.country, a.trophy, true});
-    });
+    if (p.settings.rank_index == "redis") {
+        // Shared with the other nodes; built from the store only when Redis does not hold it.
+        try {
+            p.boards = std::make_unique<RedisBoards>(p.settings, *p.store);
+        } catch (const RankIndexUnavailable& e) {
+            throw std::runtime_error(std::string("rank_index \"redis\": ") + e.what());
+        }
+    } else {
+        auto boards = std::make_unique<Leaderboards>();
+        p.store->ForEachAccount([&](const Account& a) {
+            boards->Put(a.seq, {a.id, a.nickname, a.country, a.trophy, true});
+        });
+        p.boards = std::move(boards);
+    }
     if (!p.settings.identity_sandbox_file.empty()) {
         p.sandbox =
             std::make_unique<IdentitySandbox>(IdentitySandbox::Load(p.settings.identity_sandbox_file));
@@ -49,9 +61,9 @@ Server::Server(Settings settings) : parts_(std::make_unique<Parts>()) {
         return std::string(raw->settings.tls_cert_file.empty() ? "http://" : "https://") + host + ":" +
                std::to_string(raw->http->Port()) + "/graph";
     };
-    p.rollOver = std::make_unique<WeeklyRollOver>(*p.store, p.boards, p.settings.archive_rows,
+    p.rollOver = std::make_unique<WeeklyRollOver>(*p.store, *p.boards, p.settings.archive_rows,
                                                   p.settings.period_offset_seconds);
-    p.api = std::make_unique<Api>(p.settings, *p.store, p.boards, p.metrics, p.sandbox.get(), identityBase);
+    p.api = std::make_unique<Api>(p.settings, *p.store, *p.boards, p.metrics, p.sandbox.get(), identityBase);
     p.http = std::make_unique<HttpServer>(p.settings, *p.api, p.metrics);
 }
 
@@ -81,8 +93,8 @@ const Settings& Server::GetSettings() const {
 Store& Server::GetStore() {
     return *parts_->store;
 }
-Leaderboards& Server::GetBoards() {
-    return parts_->boards;
+Boards& Server::GetBoards() {
+    return *parts_->boards;
 }
 IdentitySandbox* Server::GetSandbox() {
     return parts_->sandbox.get();

@@ -10,7 +10,7 @@
 namespace server {
 
 class Store;
-class Leaderboards;
+class Boards;
 class IdentitySandbox;
 class Api;
 class WeeklyRollOver;
@@ -29,7 +29,7 @@ public:
 
     const Settings& GetSettings() const;
     Store& GetStore();
-    Leaderboards& GetBoards();
+    Boards& GetBoards();
     IdentitySandbox* GetSandbox();
     Api& GetApi();
     WeeklyRollOver& GetRollOver();

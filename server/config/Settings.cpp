@@ -78,6 +78,29 @@ const std::string& SecretValue(const Settings& s, std::string_view setting) {
     return s.identity_app_token;
 }
 
+// host:port with a port in range; the host is a name or an address, never empty.
+bool ValidRedisAddress(const std::string& address) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) return false;
+    int port = 0;
+    for (char c : address.substr(colon + 1)) {
+        if (c < '0' || c > '9' || (port = port * 10 + (c - '0')) > 65535) return false;
+    }
+    return port > 0;
+}
+
+// The prefix becomes the hash tag of every key ("{prefix}:..."), so no braces and nothing a
+// reader of the keys could mistake.
+bool ValidKeyPrefix(const std::string& prefix) {
+    if (prefix.empty() || prefix.size() > 64) return false;
+    for (char c : prefix) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_' || c == '.' || c == ':';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> DevelopmentSecretsInUse(const Settings& settings) {
@@ -155,6 +178,14 @@ bool ValidateSettings(const Settings& s, std::string& error) {
         error = "match limits are invalid";
     else if (s.tls_cert_file.empty() != s.tls_key_file.empty())
         error = "TLS needs both a certificate and a key";
+    else if (s.rank_index != "memory" && s.rank_index != "redis")
+        error = "rank_index must be \"memory\" or \"redis\"";
+    else if (s.rank_index == "redis" && !ValidRedisAddress(s.redis_address))
+        error = "redis_address must be host:port";
+    else if (s.rank_index == "redis" && !ValidKeyPrefix(s.redis_key_prefix))
+        error = "redis_key_prefix must be 1 to 64 letters, digits, '-', '_', '.' or ':'";
+    else if (s.redis_pool_size < 1 || s.redis_timeout_ms < 1)
+        error = "redis_pool_size and redis_timeout_ms must be positive";
     if (!error.empty() || s.development) return error.empty();
     if (const auto names = DevelopmentSecretsInUse(s); !names.empty()) {
         error = "the committed development value of " + names.front() +

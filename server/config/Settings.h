@@ -48,6 +48,14 @@ struct Settings {
     std::string database_url = "sqlite:orbit-rush-server.db";
     std::int32_t postgres_pool_size = 4;
 
+    // Rank index: "memory" (this node's own tree, built from the store at start) or "redis"
+    // (sorted sets on one Redis that every node of a deployment shares; the store stays the record)
+    std::string rank_index = "memory";
+    std::string redis_address = "127.0.0.1:6379";  // host:port
+    std::string redis_key_prefix = "orbit";        // two deployments on one Redis use two prefixes
+    std::int32_t redis_pool_size = 8;              // connections per node
+    std::int32_t redis_timeout_ms = 1'000;         // connect and each command; past it: 503
+
     // Secrets and protocol constants
     std::string hash_prefix;  // the salted-hash prefix the game is built with
     std::string admin_key;    // empty: administrator paths refuse everything
@@ -119,6 +127,11 @@ struct Settings {
         v("support_bytes_per_day", support_bytes_per_day);
         v("database_url", database_url);
         v("postgres_pool_size", postgres_pool_size);
+        v("rank_index", rank_index);
+        v("redis_address", redis_address);
+        v("redis_key_prefix", redis_key_prefix);
+        v("redis_pool_size", redis_pool_size);
+        v("redis_timeout_ms", redis_timeout_ms);
         v("hash_prefix", hash_prefix);
         v("admin_key", admin_key);
         v("token_secret", token_secret);

@@ -1,6 +1,7 @@
 #pragma once
 // Every board in memory: the global one and one per country, with the players' shown data, kept
-// in step with each write after the store has committed it. Reads never touch the store.
+// in step with each write after the store has committed it. Reads never touch the store. One
+// node's own index: the default, and what a single machine needs.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,40 +12,27 @@
 #include <vector>
 
 #include "protocol/LeaderboardDTO.h"
+#include "server/rank/Boards.h"
 #include "server/rank/RankIndex.h"
 
 namespace server {
 
 using namespace protocol;
 
-struct PlayerInfo {
-    std::string id;
-    std::string nickname;
-    std::string country;  // empty: on no country board
-    std::int32_t trophy = 0;
-    bool present = false;
-};
-
-class Leaderboards {
+class Leaderboards final : public Boards {
 public:
-    // Adds a player or replaces everything shown of one.
-    void Put(std::int64_t seq, const PlayerInfo& info);
-    void SetTrophy(std::int64_t seq, std::int32_t trophy);
-    void SetNickname(std::int64_t seq, const std::string& nickname);
-    void SetCountry(std::int64_t seq, const std::string& country);
+    void Put(std::int64_t seq, const PlayerInfo& info) override;
+    void SetTrophy(std::int64_t seq, std::int32_t trophy) override;
+    void SetNickname(std::int64_t seq, const std::string& nickname) override;
+    void SetCountry(std::int64_t seq, const std::string& country) override;
 
-    std::optional<std::int64_t> SeqOf(const std::string& id) const;
-    std::optional<PlayerInfo> Info(std::int64_t seq) const;
-    // Place of the player on the global board (country empty) or on that country's board; nothing
-    // when the player is not on it.
-    std::optional<std::int64_t> PlaceOf(std::int64_t seq, const std::string& country) const;
-    // Rows first..last of a board; an unknown country has no rows.
-    std::vector<PlayerDTO> Rows(const std::string& country, std::int64_t first, std::int64_t last) const;
-    // The same rows as their JSON array text, kept between writes to that board: many players ask
-    // for the same windows (the top, the main page's), and the board changes far less often than
-    // it is read.
-    std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const;
-    std::int64_t PlayerCount() const;
+    std::optional<std::int64_t> SeqOf(const std::string& id) const override;
+    std::optional<PlayerInfo> Info(std::int64_t seq) const override;
+    std::optional<std::int64_t> PlaceOf(std::int64_t seq, const std::string& country) const override;
+    std::vector<PlayerDTO> Rows(const std::string& country, std::int64_t first,
+                                std::int64_t last) const override;
+    std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const override;
+    std::int64_t PlayerCount() const override;
 
 private:
     const RankIndex* Board(const std::string& country) const;

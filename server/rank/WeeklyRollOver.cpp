@@ -20,7 +20,7 @@ std::int64_t UnixNow() {
 
 }  // namespace
 
-WeeklyRollOver::WeeklyRollOver(Store& store, const Leaderboards& boards, std::int32_t archiveRows,
+WeeklyRollOver::WeeklyRollOver(Store& store, const Boards& boards, std::int32_t archiveRows,
                                std::int32_t periodOffsetSeconds)
     : store_(store),
       boards_(boards),
@@ -53,13 +53,23 @@ void WeeklyRollOver::Loop() {
         const auto end =
             std::chrono::system_clock::time_point(std::chrono::seconds(PeriodEnd(period, periodOffset_)));
         if (wake_.wait_until(lock, end, [&] { return stopping_; })) break;
-        lock.unlock();
-        try {
-            ArchivePeriod(period);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "weekly roll-over of period %d failed: %s\n", period, e.what());
+        // The store or the boards may be out of reach just then (a shared Redis restarting): try
+        // again each second, while the period is still last week's, rather than lose its archive.
+        for (int attempt = 1; !stopping_ && PeriodOf(UnixNow(), periodOffset_) == period + 1; ++attempt) {
+            lock.unlock();
+            bool done = false;
+            try {
+                ArchivePeriod(period);
+                done = true;
+            } catch (const std::exception& e) {
+                if (attempt == 1)
+                    std::fprintf(stderr, "weekly roll-over of period %d failed, trying again: %s\n", period,
+                                 e.what());
+            }
+            lock.lock();
+            if (done) break;
+            wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; });
         }
-        lock.lock();
     }
 }
 

@@ -14,7 +14,7 @@
 namespace server {
 
 class Store;
-class Leaderboards;
+class Boards;
 
 // The stored form of an archived period's rows.
 struct ArchiveRows {
@@ -28,7 +28,7 @@ struct ArchiveRows {
 class WeeklyRollOver {
 public:
     // Starts the thread; `archiveRows` rows of the global board are kept per period.
-    WeeklyRollOver(Store& store, const Leaderboards& boards, std::int32_t archiveRows,
+    WeeklyRollOver(Store& store, const Boards& boards, std::int32_t archiveRows,
                    std::int32_t periodOffsetSeconds);
     ~WeeklyRollOver();
     WeeklyRollOver(const WeeklyRollOver&) = delete;
@@ -43,7 +43,7 @@ private:
     void Loop();
 
     Store& store_;
-    const Leaderboards& boards_;
+    const Boards& boards_;
     std::int32_t archiveRows_;
     std::int32_t periodOffset_;
 

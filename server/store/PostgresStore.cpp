@@ -468,9 +468,12 @@ private:
     }
 
     void Migrate(Lease& lease) {
-        Simple(lease, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        // Two servers starting together must not both run a step: the lock serialises them.
+        // Two servers starting together must not both run a step, nor both create the version
+        // table (CREATE TABLE IF NOT EXISTS is not safe against itself): one transaction-wide
+        // advisory lock, taken before anything else, serialises them.
         TransactionGuard tx(*this, lease);
+        Simple(lease, "SELECT pg_advisory_xact_lock(7215001)");
+        Simple(lease, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         Simple(lease, "LOCK TABLE schema_version IN EXCLUSIVE MODE");
         Result current =
             Check(lease, PQexec(lease->conn(), "SELECT COALESCE(MAX(version), 0) FROM schema_version"));

@@ -28,6 +28,7 @@
 #include "server/config/Settings.h"
 #include "server/rank/Leaderboards.h"
 #include "server/store/Store.h"
+#include "tests/server/RedisTestKit.h"
 #include "tests/support/TempDir.h"
 
 namespace server_test {
@@ -232,10 +233,30 @@ Answer Verified(const Reply& reply, const std::string& userId = "") {
 
 // ---- A server over a chosen store ----
 
-enum class StoreKind { Sqlite, Postgres };
+// PostgresRedis: the PostgreSQL store with the boards on Redis (rank_index "redis"), as the nodes
+// of a deployment of several run.
+enum class StoreKind { Sqlite, Postgres, PostgresRedis };
 
 inline std::string StoreName(const testing::TestParamInfo<StoreKind>& info) {
-    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+    switch (info.param) {
+        case StoreKind::Sqlite:
+            return "Sqlite";
+        case StoreKind::Postgres:
+            return "Postgres";
+        default:
+            return "PostgresRedis";
+    }
+}
+
+// One redis-server for the whole test program (started on first use); each server under test
+// keeps its boards under a key prefix of its own.
+inline RedisInstance* SharedRedis() {
+    static std::unique_ptr<RedisInstance> redis = [] {
+        if (!RedisInstance::Installed()) return std::unique_ptr<RedisInstance>();
+        auto started = std::make_unique<RedisInstance>();
+        return started->error().empty() ? std::move(started) : std::unique_ptr<RedisInstance>();
+    }();
+    return redis.get();
 }
 
 inline server::Settings BaseSettings() {
@@ -272,6 +293,12 @@ public:
         } else {
             auto* cluster = PostgresCluster::Get();
             if (cluster) settings_.database_url = cluster->NewDatabase();
+        }
+        if (kind == StoreKind::PostgresRedis) {
+            static int servers = 0;
+            settings_.rank_index = "redis";
+            if (auto* redis = SharedRedis()) settings_.redis_address = redis->address();
+            settings_.redis_key_prefix = "server" + std::to_string(++servers);
         }
         if (configure) configure(settings_);
         Restart();

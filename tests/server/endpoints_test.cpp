@@ -34,8 +34,13 @@ const char* const kHostile[] = {
 class Endpoints : public testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == StoreKind::Postgres) {
+        if (GetParam() != StoreKind::Sqlite) {
             ORBIT_REQUIRE_POSTGRES(cluster);
+        }
+        if (GetParam() == StoreKind::PostgresRedis) {
+            if (!RedisInstance::Installed())
+                GTEST_SKIP() << "redis-server is absent; the boards on Redis are not tested";
+            ASSERT_NE(SharedRedis(), nullptr) << "a throw-away redis-server would not start";
         }
         server_ = std::make_unique<TestServer>(GetParam(), [this](server::Settings& s) {
             sandboxFile_ = sandboxDir_.path() / "sandbox.json";
@@ -645,7 +650,8 @@ TEST_P(Endpoints, EverythingSurvivesARestart) {
     EXPECT_EQ(main.leaderboard[1].nickname, "other");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Endpoints, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+INSTANTIATE_TEST_SUITE_P(Stores, Endpoints,
+                         testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresRedis),
                          StoreName);
 
 }  // namespace

@@ -51,6 +51,51 @@ TEST(Settings, TheServerNeedsItsSecrets) {
     EXPECT_FALSE(server::ValidateSettings(s, error)) << "a certificate without its key";
 }
 
+TEST(Settings, TheRankIndexIsMemoryOrAReachableRedis) {
+    server::Settings base;
+    base.hash_prefix = "Prefix0001";
+    base.token_secret = "long-enough-secret-value";
+    EXPECT_EQ(base.rank_index, "memory");
+    struct Case {
+        const char* index;
+        const char* address;
+        const char* prefix;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"memory", "127.0.0.1:6379", "orbit", true},
+        {"redis", "127.0.0.1:6379", "orbit", true},
+        {"redis", "redis.internal:7000", "prod-eu:boards", true},
+        {"redis", "[::1]:6379", "orbit", true},
+        {"tree", "127.0.0.1:6379", "orbit", false},
+        {"redis", "127.0.0.1", "orbit", false},
+        {"redis", ":6379", "orbit", false},
+        {"redis", "127.0.0.1:70000", "orbit", false},
+        {"redis", "127.0.0.1:0", "orbit", false},
+        {"redis", "127.0.0.1:6379", "", false},
+        {"redis", "127.0.0.1:6379", "a}b", false},  // would break the keys' hash tag
+        {"redis", "127.0.0.1:6379", "a b", false},
+        {"memory", "nonsense", "a}b", true},  // the Redis settings matter only with Redis
+    };
+    for (const auto& c : cases) {
+        server::Settings s = base;
+        s.rank_index = c.index;
+        s.redis_address = c.address;
+        s.redis_key_prefix = c.prefix;
+        std::string error;
+        EXPECT_EQ(server::ValidateSettings(s, error), c.valid)
+            << c.index << " " << c.address << " " << c.prefix;
+    }
+    setenv("ORBIT_SERVER_RANK_INDEX", "redis", 1);
+    setenv("ORBIT_SERVER_REDIS_ADDRESS", "10.0.0.5:6380", 1);
+    auto loaded = server::LoadSettings("");
+    unsetenv("ORBIT_SERVER_RANK_INDEX");
+    unsetenv("ORBIT_SERVER_REDIS_ADDRESS");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->rank_index, "redis");
+    EXPECT_EQ(loaded->redis_address, "10.0.0.5:6380");
+}
+
 }  // namespace
 
 namespace {
