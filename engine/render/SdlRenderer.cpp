@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <string_view>
 
 #include "engine/core/Check.h"
 #include "engine/log/Log.h"
@@ -351,63 +350,28 @@ bool SdlRenderer::EnsureAtlas() {
     SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
     shelfX_ = shelfY_ = shelfH_ = 0;
     glyphs_.clear();
-    outlinedLabels_.clear();
     return true;
 }
 
-const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t cp) {
-    const std::uint64_t key =
-        (static_cast<std::uint64_t>(pixels) << 33) | (static_cast<std::uint64_t>(bold) << 32) | cp;
+const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t cp,
+                                                int rim) {
+    rim = std::clamp(rim, 0, 127);
+    const std::uint64_t key = (static_cast<std::uint64_t>(pixels) << 40) |
+                              (static_cast<std::uint64_t>(rim) << 33) |
+                              (static_cast<std::uint64_t>(bold) << 32) | cp;
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+    // The outline comes from the same font with SDL_ttf's stroker on, for this one glyph.
+    if (rim > 0) TTF_SetFontOutline(font, rim);
     const SdlHandle<SDL_Surface> rendered(TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255}));
+    if (rim > 0) TTF_SetFontOutline(font, 0);
     if (!rendered) return nullptr;
     const SdlHandle<SDL_Surface> argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
-    int x = 0, y = 0;
-    if (!PlaceInAtlas(argb.get(), x, y)) return nullptr;
-    return &(glyphs_[key] = Glyph{x, y, argb->w, argb->h, advance});
-}
-
-const SdlRenderer::Glyph* SdlRenderer::OutlinedLabelFor(TTF_Font* font, const TextDraw& t, int pixels) {
-    const int rim = t.outlinePixels;
-    const std::uint64_t style = (static_cast<std::uint64_t>(pixels) << 17) |
-                                (static_cast<std::uint64_t>(t.bold) << 16) |
-                                static_cast<std::uint64_t>(std::clamp(rim, 0, 0xFFFF));
-    auto rgba = [](Color c) {
-        return (std::uint32_t{Byte(c.r)} << 24) | (std::uint32_t{Byte(c.g)} << 16) |
-               (std::uint32_t{Byte(c.b)} << 8) | std::uint32_t{Byte(c.a)};
-    };
-    const std::uint64_t colours =
-        (static_cast<std::uint64_t>(rgba(t.color) | 0xFF) << 32) | rgba(t.outlineColor);
-    auto it = outlinedLabels_.find(
-        std::tuple<std::uint64_t, std::uint64_t, std::string_view>(style, colours, t.text));
-    if (it != outlinedLabels_.end()) return &it->second;
-    // The rim from the outlined font, then the glyphs over it, offset by the rim's width.
-    TTF_SetFontOutline(font, rim);
-    const SdlHandle<SDL_Surface> outline(
-        TTF_RenderUTF8_Blended(font, t.text.c_str(),
-                               SDL_Color{Byte(t.outlineColor.r), Byte(t.outlineColor.g),
-                                         Byte(t.outlineColor.b), Byte(t.outlineColor.a)}));
-    TTF_SetFontOutline(font, 0);
-    const SdlHandle<SDL_Surface> glyphs(TTF_RenderUTF8_Blended(
-        font, t.text.c_str(), SDL_Color{Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), 255}));
-    if (!outline || !glyphs) return nullptr;
-    const SdlHandle<SDL_Surface> label(SDL_ConvertSurfaceFormat(outline.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!label) return nullptr;
-    SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-    SDL_Rect at{rim, rim, glyphs->w, glyphs->h};
-    SDL_BlitSurface(glyphs.get(), nullptr, label.get(), &at);
-    int x = 0, y = 0;
-    if (!PlaceInAtlas(label.get(), x, y)) return nullptr;
-    return &(outlinedLabels_[{style, colours, t.text}] = Glyph{x, y, label->w, label->h, glyphs->w});
-}
-
-bool SdlRenderer::PlaceInAtlas(SDL_Surface* argb, int& x, int& y) {
     const int w = argb->w, h = argb->h;
-    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return nullptr;
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfX_ = 0;
         shelfY_ += shelfH_ + 1;
@@ -419,7 +383,6 @@ bool SdlRenderer::PlaceInAtlas(SDL_Surface* argb, int& x, int& y) {
         std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
         SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
         glyphs_.clear();
-        outlinedLabels_.clear();
         shelfX_ = shelfY_ = shelfH_ = 0;
         ++atlasGeneration_;
     }
@@ -427,9 +390,7 @@ bool SdlRenderer::PlaceInAtlas(SDL_Surface* argb, int& x, int& y) {
     SDL_UpdateTexture(atlas_.get(), &at, argb->pixels, argb->pitch);
     shelfX_ += w + 1;
     shelfH_ = std::max(shelfH_, h);
-    x = at.x;
-    y = at.y;
-    return true;
+    return &(glyphs_[key] = Glyph{at.x, at.y, w, h, advance});
 }
 
 bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
@@ -442,21 +403,14 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
     // Lay the line out first: the width decides where it starts.
     struct Placed {
         const Glyph* glyph;
+        const Glyph* rim;  // its outline, for an outlined label
         int x;
     };
     static thread_local std::vector<Placed> line;
     int pen = 0;
-    // An outlined label is one picture: its rim reaches `rim` pixels past the text on every side.
-    const int rim = t.outlinePixels > 0 && t.outlineColor.a > 0 ? t.outlinePixels : 0;
-    if (rim > 0) {
-        const Glyph* label = OutlinedLabelFor(font, t, px);
-        if (!label) return false;
-        line.clear();
-        line.push_back({label, -rim});
-        pen = label->advance;
-    }
+    const int rim = t.outlinePixels > 0 && t.outlineColor.a > 0 ? std::min(t.outlinePixels, 127) : 0;
     // A full atlas starts over while a line is laid out; then the line is laid out again.
-    for (int attempt = 0; attempt < 2 && rim == 0; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         const int generation = atlasGeneration_;
         line.clear();
         pen = 0;
@@ -466,7 +420,9 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
             if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font, previous, cp);
             const Glyph* g = GlyphFor(font, px, t.bold, cp);
             if (!g) return false;
-            line.push_back({g, pen});
+            const Glyph* r = rim > 0 ? GlyphFor(font, px, t.bold, cp, rim) : nullptr;
+            if (rim > 0 && !r) return false;
+            line.push_back({g, r, pen});
             pen += g->advance;
             previous = cp;
         }
@@ -488,13 +444,8 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
         FlushTextBatch();
         SetClip(true, t.clipMin, t.clipMax);
     }
-    // An outlined label carries its own colours; the tint only fades it.
-    const Uint8 rgba[4] = {rim > 0 ? Uint8{255} : Byte(t.color.r), rim > 0 ? Uint8{255} : Byte(t.color.g),
-                           rim > 0 ? Uint8{255} : Byte(t.color.b), Byte(t.color.a)};
     const float inv = 1.f / kAtlasSize;
-    for (const Placed& p : line) {
-        const Glyph& g = *p.glyph;
-        const float x0 = x + static_cast<float>(p.x), y0 = yTop - static_cast<float>(rim);
+    auto quad = [&](const Glyph& g, float x0, float y0, const Uint8(&rgba)[4]) {
         const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
         const float u0 = static_cast<float>(g.x) * inv, v0 = static_cast<float>(g.y) * inv;
         const float u1 = static_cast<float>(g.x + g.w) * inv, v1 = static_cast<float>(g.y + g.h) * inv;
@@ -503,7 +454,16 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
         textUv_.insert(textUv_.end(), {u0, v0, u1, v0, u1, v1, u0, v1});
         for (int k = 0; k < 4; ++k) textRgba_.insert(textRgba_.end(), rgba, rgba + 4);
         textIdx_.insert(textIdx_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    // The whole label's rim first, so no glyph's outline covers its neighbour, then the glyphs.
+    if (rim > 0) {
+        const Uint8 rimRgba[4] = {Byte(t.outlineColor.r), Byte(t.outlineColor.g), Byte(t.outlineColor.b),
+                                  Byte(t.outlineColor.a * t.color.a)};
+        const float shift = static_cast<float>(rim);
+        for (const Placed& p : line) quad(*p.rim, x + static_cast<float>(p.x) - shift, yTop - shift, rimRgba);
     }
+    const Uint8 rgba[4] = {Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), Byte(t.color.a)};
+    for (const Placed& p : line) quad(*p.glyph, x + static_cast<float>(p.x), yTop, rgba);
     ++batchedTexts_;
     ++currentStats_.texts;
     currentStats_.submitMilliseconds += Since(start);

@@ -93,11 +93,9 @@ private:
         int x, y, w, h;
         int advance;
     };
-    const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint);
-    // A whole one-line label with its rim, composited once and kept in the atlas.
-    const Glyph* OutlinedLabelFor(TTF_Font* font, const TextDraw& text, int pixels);
-    // Copies an ARGB picture into the atlas's free space (starting the atlas over when full).
-    bool PlaceInAtlas(SDL_Surface* argb, int& x, int& y);
+    // A glyph, or with `rim` > 0 its outline alone, `rim` pixels wide on every side (a white mask
+    // like the glyphs, tinted when drawn).
+    const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint, int rim = 0);
     bool EnsureAtlas();
 
     struct CachedText {
@@ -126,10 +124,6 @@ private:
     SdlHandle<SDL_Texture> atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::map<std::uint64_t, Glyph> glyphs_;
-    // Outlined labels by style (size, boldness, rim), colours (text and rim) and text; looked up
-    // without building a key, so a frame of numbers allocates nothing. Advance: the width without
-    // the rim.
-    std::map<std::tuple<std::uint64_t, std::uint64_t, std::string>, Glyph, std::less<>> outlinedLabels_;
     std::vector<float> textXy_, textUv_;
     std::vector<unsigned char> textRgba_;
     std::vector<int> textIdx_;
