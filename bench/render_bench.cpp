@@ -26,7 +26,7 @@ struct Board {
     std::vector<TextMesh*> numbers;
 };
 
-Board BuildBoard(Engine& e) {
+Board BuildBoard(Engine& e, bool rimmedNumbers = false) {
     Board board;
     GameObject* cam = e.CreateGameObject("Main Camera");
     cam->tag = "MainCamera";
@@ -48,6 +48,10 @@ Board BuildBoard(Engine& e) {
         t->text = std::to_string(i + 1);
         t->size = 0.55f;
         t->sortingOrder = 1;
+        if (rimmedNumbers) {  // the dark rim the game's bricks give their numbers
+            t->outlineColor = Color::FromBytes(16, 20, 40);
+            t->outlineWidth = 0.09f;
+        }
         board.numbers.push_back(t);
     }
     for (int i = 0; i < 150; ++i) {
@@ -116,7 +120,8 @@ void BM_FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHeadless)->Arg(0)->Arg(25)->Unit(benchmark::kMicrosecond);
 
-// Arg 1: the whole board; 0: an empty frame (clear and present only: the fixed cost).
+// Arg 1: the whole board; 2: the same with a dark rim round every number, as the game's bricks
+// have; 0: an empty frame (clear and present only: the fixed cost).
 void BM_FrameSdl(benchmark::State& state, int w, int h) {
     SdlRendererOptions options;
     options.width = w;
@@ -141,18 +146,22 @@ void BM_FrameSdl(benchmark::State& state, int w, int h) {
         RunFrames(state, e, render, empty);
         return;
     }
-    Board board = BuildBoard(e);
+    Board board = BuildBoard(e, state.range(1) == 2);
     RunFrames(state, e, render, board);
 }
 BENCHMARK_CAPTURE(BM_FrameSdl, 540x960, 540, 960)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({25, 1})
+    ->Args({0, 2})
+    ->Args({25, 2})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FrameSdl, 1080x1920, 1080, 1920)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({25, 1})
+    ->Args({0, 2})
+    ->Args({25, 2})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -63,6 +63,29 @@ void DrawList::Glow(const Outline& pixels, float width, Color color) {
     }
 }
 
+void DrawList::FillFeathered(const Outline& inner, const Outline& outer, const std::vector<int>& triangles,
+                             Color color) {
+    const std::size_t n = inner.size();
+    if (n < 3 || outer.size() != n || color.a <= 0) return;
+    if (vertices_.size() + 2 * n > kBatchVertexLimit) Flush();
+    const Color clear{color.r, color.g, color.b, 0};
+    const int first = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        AddVertex(inner[i], color);
+        AddVertex(outer[i], clear);
+    }
+    auto at = [first](std::size_t i) { return first + 2 * static_cast<int>(i); };
+    if (triangles.empty()) {
+        for (std::size_t i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {at(0), at(i), at(i + 1)});
+    } else {
+        for (int i : triangles) indices_.push_back(at(static_cast<std::size_t>(i)));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int a = at(i), b = at((i + 1) % n);
+        indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
+    }
+}
+
 void DrawList::Quad(const Vec2 corners[4], const Color colors[4]) {
     if (vertices_.size() + 4 > kBatchVertexLimit) Flush();
     const int first = static_cast<int>(vertices_.size());

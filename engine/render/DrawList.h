@@ -23,6 +23,11 @@ public:
     // A soft halo: a band `width` pixels wide around the outline, from `color` at the edge to
     // transparent outside.
     void Glow(const Outline& pixels, float width, Color color);
+    // A shape with a soft rim, both outlines in screen pixels and corner for corner: `inner` filled
+    // in `color` (as the index triples `triangles`, or a fan when there are none), and a band out to
+    // `outer` that fades to transparent.
+    void FillFeathered(const Outline& inner, const Outline& outer, const std::vector<int>& triangles,
+                       Color color);
     // A quad with a colour per corner (bottom-left, bottom-right, top-right, top-left).
     void Quad(const Vec2 corners[4], const Color colors[4]);
 

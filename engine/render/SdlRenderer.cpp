@@ -353,14 +353,20 @@ bool SdlRenderer::EnsureAtlas() {
     return true;
 }
 
-const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t cp) {
-    const std::uint64_t key =
-        (static_cast<std::uint64_t>(pixels) << 33) | (static_cast<std::uint64_t>(bold) << 32) | cp;
+const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t cp,
+                                                int rim) {
+    rim = std::clamp(rim, 0, 127);
+    const std::uint64_t key = (static_cast<std::uint64_t>(pixels) << 40) |
+                              (static_cast<std::uint64_t>(rim) << 33) |
+                              (static_cast<std::uint64_t>(bold) << 32) | cp;
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+    // The outline comes from the same font with SDL_ttf's stroker on, for this one glyph.
+    if (rim > 0) TTF_SetFontOutline(font, rim);
     const SdlHandle<SDL_Surface> rendered(TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255}));
+    if (rim > 0) TTF_SetFontOutline(font, 0);
     if (!rendered) return nullptr;
     const SdlHandle<SDL_Surface> argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
@@ -397,10 +403,12 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
     // Lay the line out first: the width decides where it starts.
     struct Placed {
         const Glyph* glyph;
+        const Glyph* rim;  // its outline, for an outlined label
         int x;
     };
     static thread_local std::vector<Placed> line;
     int pen = 0;
+    const int rim = t.outlinePixels > 0 && t.outlineColor.a > 0 ? std::min(t.outlinePixels, 127) : 0;
     // A full atlas starts over while a line is laid out; then the line is laid out again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int generation = atlasGeneration_;
@@ -412,7 +420,9 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
             if (previous) pen += TTF_GetFontKerningSizeGlyphs32(font, previous, cp);
             const Glyph* g = GlyphFor(font, px, t.bold, cp);
             if (!g) return false;
-            line.push_back({g, pen});
+            const Glyph* r = rim > 0 ? GlyphFor(font, px, t.bold, cp, rim) : nullptr;
+            if (rim > 0 && !r) return false;
+            line.push_back({g, r, pen});
             pen += g->advance;
             previous = cp;
         }
@@ -434,11 +444,8 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
         FlushTextBatch();
         SetClip(true, t.clipMin, t.clipMax);
     }
-    const Uint8 rgba[4] = {Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), Byte(t.color.a)};
     const float inv = 1.f / kAtlasSize;
-    for (const Placed& p : line) {
-        const Glyph& g = *p.glyph;
-        const float x0 = x + static_cast<float>(p.x), y0 = yTop;
+    auto quad = [&](const Glyph& g, float x0, float y0, const Uint8(&rgba)[4]) {
         const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
         const float u0 = static_cast<float>(g.x) * inv, v0 = static_cast<float>(g.y) * inv;
         const float u1 = static_cast<float>(g.x + g.w) * inv, v1 = static_cast<float>(g.y + g.h) * inv;
@@ -447,7 +454,16 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
         textUv_.insert(textUv_.end(), {u0, v0, u1, v0, u1, v1, u0, v1});
         for (int k = 0; k < 4; ++k) textRgba_.insert(textRgba_.end(), rgba, rgba + 4);
         textIdx_.insert(textIdx_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    // The whole label's rim first, so no glyph's outline covers its neighbour, then the glyphs.
+    if (rim > 0) {
+        const Uint8 rimRgba[4] = {Byte(t.outlineColor.r), Byte(t.outlineColor.g), Byte(t.outlineColor.b),
+                                  Byte(t.outlineColor.a * t.color.a)};
+        const float shift = static_cast<float>(rim);
+        for (const Placed& p : line) quad(*p.rim, x + static_cast<float>(p.x) - shift, yTop - shift, rimRgba);
     }
+    const Uint8 rgba[4] = {Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), Byte(t.color.a)};
+    for (const Placed& p : line) quad(*p.glyph, x + static_cast<float>(p.x), yTop, rgba);
     ++batchedTexts_;
     ++currentStats_.texts;
     currentStats_.submitMilliseconds += Since(start);

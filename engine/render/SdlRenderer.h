@@ -93,7 +93,9 @@ private:
         int x, y, w, h;
         int advance;
     };
-    const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint);
+    // A glyph, or with `rim` > 0 its outline alone, `rim` pixels wide on every side (a white mask
+    // like the glyphs, tinted when drawn).
+    const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint, int rim = 0);
     bool EnsureAtlas();
 
     struct CachedText {

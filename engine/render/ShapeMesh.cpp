@@ -216,4 +216,52 @@ std::vector<int> TriangulatePolygon(const Outline& polygon) {
     return tris;
 }
 
+Outline OutlineMiters(const Outline& polygon) {
+    const std::size_t n = polygon.size();
+    Outline out(n, Vec2{0, 0});
+    if (n < 3) return out;
+    const float winding = SignedArea(polygon) >= 0 ? 1.f : -1.f;
+    auto outward = [&](Vec2 from, Vec2 to) {
+        const Vec2 e = (to - from).Normalized();
+        return Vec2{e.y * winding, -e.x * winding};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = polygon[i], prev = polygon[(i + n - 1) % n], next = polygon[(i + 1) % n];
+        Vec2 n1 = outward(prev, p), n2 = outward(p, next);
+        if (n1.SqrLength() == 0) n1 = n2;  // a repeated point: take the other edge
+        if (n2.SqrLength() == 0) n2 = n1;
+        const Vec2 sum = n1 + n2;
+        // The miter m = (n1 + n2) / (1 + n1·n2) moves both edges by exactly one unit.
+        const float denom = 1.f + Vec2::Dot(n1, n2);
+        Vec2 m = denom > 1e-6f ? sum / denom : n1;
+        const float len = m.Length();
+        if (len > kMostMiter) m = m * (kMostMiter / len);
+        out[i] = m;
+    }
+    return out;
+}
+
+float InnerReach(const Outline& polygon) {
+    const std::size_t n = polygon.size();
+    if (n < 3) return 0;
+    const float area = SignedArea(polygon);
+    if (std::fabs(area) < 1e-12f) return 0;
+    float cx = 0, cy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = polygon[i], b = polygon[(i + 1) % n];
+        const float cross = Cross(a, b);
+        cx += (a.x + b.x) * cross;
+        cy += (a.y + b.y) * cross;
+    }
+    const Vec2 centre{cx / (6 * area), cy / (6 * area)};
+    float reach = 1e30f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = polygon[i], e = polygon[(i + 1) % n] - a;
+        const float len = e.Length();
+        if (len < 1e-9f) continue;
+        reach = std::min(reach, std::fabs(Cross(e, centre - a)) / len);
+    }
+    return reach < 1e30f ? reach : 0;
+}
+
 }  // namespace engine

@@ -41,4 +41,13 @@ std::vector<Outline> FillRadial360(const Outline& shape, Vec2 center, float reac
 // Triangles of a simple polygon of either winding (ear clipping), as index triples.
 std::vector<int> TriangulatePolygon(const Outline& polygon);
 
+// For each corner of a simple polygon (either winding), the step that moves both of its edges
+// outwards by one unit: corner + step·d is the outline grown by d, corner − step·d shrunk by d.
+// Very sharp corners are held to kMostMiter so a spike does not shoot out.
+constexpr float kMostMiter = 3.f;
+Outline OutlineMiters(const Outline& polygon);
+// How far the outline may shrink before it folds over itself: the distance from its centroid to
+// the nearest edge (exact for discs and triangles' incircles, a safe bound for the bricks).
+float InnerReach(const Outline& polygon);
+
 }  // namespace engine

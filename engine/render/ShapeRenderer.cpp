@@ -46,8 +46,23 @@ const Outline& ShapeOutlineCache::Get(const ShapeSpec& spec, float pixelsPerUnit
             outline_ = spec.points;
             break;
     }
+    // A plain rectangle's edges are straight up and across: nothing to smooth.
+    miters_.clear();
+    triangles_.clear();
+    innerReach_ = 0;
+    if (spec.kind != ShapeKind::Rectangle && outline_.size() >= 3) {
+        miters_ = OutlineMiters(outline_);
+        innerReach_ = InnerReach(outline_);
+        if (spec.kind == ShapeKind::Polygon) triangles_ = TriangulatePolygon(outline_);
+    }
     return outline_;
 }
+
+namespace {
+// The two outlines of a shape's rim in screen pixels, reused from frame to frame.
+thread_local Outline innerPixels;
+thread_local Outline outerPixels;
+}  // namespace
 
 void DrawShape(DrawList& draw, const ShapeSpec& spec, ShapeOutlineCache& cache, const Affine2D& toScreen,
                Color color, float glowPixels, Color glowColor) {
@@ -58,6 +73,20 @@ void DrawShape(DrawList& draw, const ShapeSpec& spec, ShapeOutlineCache& cache, 
     for (std::size_t i = 0; i < local.size(); ++i) px[i] = toScreen.Apply(local[i]);
     if (glowPixels > 0 && glowColor.a > 0) draw.Glow(px, glowPixels, glowColor);
     if (color.a <= 0) return;
+    const Outline& miters = cache.miters();
+    const float scale = std::sqrt(std::fabs(toScreen.Determinant()));
+    if (miters.size() == local.size() && scale > 0) {
+        // Half the rim in local units, held short of folding a tiny shape (an aim dot) inside out.
+        const float half = std::min(0.5f * kFeatherPixels / scale, 0.5f * cache.innerReach());
+        innerPixels.resize(local.size());
+        outerPixels.resize(local.size());
+        for (std::size_t i = 0; i < local.size(); ++i) {
+            innerPixels[i] = toScreen.Apply(local[i] - miters[i] * half);
+            outerPixels[i] = toScreen.Apply(local[i] + miters[i] * half);
+        }
+        draw.FillFeathered(innerPixels, outerPixels, cache.triangles(), color);
+        return;
+    }
     if (spec.kind == ShapeKind::Polygon)
         draw.FillPolygon(local, toScreen, color);
     else

@@ -21,19 +21,33 @@ struct ShapeSpec {
     bool operator==(const ShapeSpec&) const = default;
 };
 
-// Builds and keeps a shape's local outline; rebuilt only when the shape or its detail changes.
+// Builds and keeps a shape's local outline, and what its soft rim needs (each corner's miter, the
+// fill's triangles); rebuilt only when the shape or its detail changes, never per frame.
 class ShapeOutlineCache {
 public:
     // `pixelsPerUnit` picks how finely arcs are cut.
     const Outline& Get(const ShapeSpec& spec, float pixelsPerUnit);
 
+    // Of the outline Get returned last. Empty miters: the shape is drawn with hard edges.
+    const Outline& miters() const { return miters_; }
+    const std::vector<int>& triangles() const { return triangles_; }  // empty: a fan
+    float innerReach() const { return innerReach_; }
+
 private:
     ShapeSpec spec_;
     int detail_ = -1;
     Outline outline_;
+    Outline miters_;
+    std::vector<int> triangles_;
+    float innerReach_ = 0;
 };
 
-// Fills a shape (and its glow, `glowPixels` wide) mapped by toScreen.
+// How wide the soft rim across a curved or slanted edge is, in screen pixels: half inside the
+// old edge, half outside, so the shape keeps its size and an edge on a pixel boundary stays crisp.
+constexpr float kFeatherPixels = 1.f;
+
+// Fills a shape (and its glow, `glowPixels` wide) mapped by toScreen. Every shape but the plain
+// rectangle gets the soft rim.
 void DrawShape(DrawList& draw, const ShapeSpec& spec, ShapeOutlineCache& cache, const Affine2D& toScreen,
                Color color, float glowPixels, Color glowColor);
 

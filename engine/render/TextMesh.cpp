@@ -1,6 +1,7 @@
 #include "engine/render/TextMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Transform.h"
 
@@ -20,24 +21,8 @@ void TextMesh::Draw(DrawList& draw, const WorldView& view) {
     t.valign = TextVAlign::Middle;
     t.wrap = false;
     if (outlineWidth > 0 && outlineColor.a > 0) {
-        // Eight copies around the glyphs, then the text itself on top.
-        const float w = std::max(1.f, outlineWidth * t.pixelSize);
-        const Vec2 origin = t.origin;
-        TextDraw rim = t;
-        rim.color = Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a);
-        constexpr float kDiagonal = 0.7071f;
-        const Vec2 offsets[] = {{1, 0},
-                                {-1, 0},
-                                {0, 1},
-                                {0, -1},
-                                {kDiagonal, kDiagonal},
-                                {-kDiagonal, kDiagonal},
-                                {kDiagonal, -kDiagonal},
-                                {-kDiagonal, -kDiagonal}};
-        for (Vec2 o : offsets) {
-            rim.origin = {origin.x + o.x * w, origin.y + o.y * w};
-            draw.Text(rim);
-        }
+        t.outlinePixels = std::max(1, static_cast<int>(std::lround(outlineWidth * t.pixelSize)));
+        t.outlineColor = outlineColor;
     }
     draw.Text(t);
 }

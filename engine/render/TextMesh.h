@@ -15,7 +15,8 @@ public:
     bool bold = true;
     TextAlign alignment = TextAlign::Center;
     // A rim around every glyph, `outlineWidth` of the text's height wide (0: none), so the text
-    // reads on any face behind it.
+    // reads on any face behind it. The back end keeps each glyph's outline beside the glyph, so an
+    // outlined number still draws once a frame.
     Color outlineColor{0, 0, 0, 1};
     float outlineWidth = 0;
 

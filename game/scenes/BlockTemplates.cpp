@@ -58,7 +58,8 @@ engine::SpriteRenderer* Layer(engine::GameObject* block, const char* name, const
 
 constexpr engine::Color kShadow{0, 0, 0, 0.3f};
 constexpr float kSheenAlpha = 0.16f;
-constexpr engine::Color kNumberRim = engine::Color::FromBytes(16, 20, 40, 235);
+// Opaque: the rim is drawn once, as one outline around the glyphs.
+constexpr engine::Color kNumberRim = engine::Color::FromBytes(16, 20, 40, 255);
 // A brick's number: its height, the widest its digits may spread, and the box that must fit the
 // face (digits about 0.75 of the height tall, plus the rim on either side).
 constexpr float kNumberSize = 0.4f / layout::kBrickScale;

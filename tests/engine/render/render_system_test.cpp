@@ -27,8 +27,9 @@ class RecordingRenderer : public NullRenderer {
 public:
     using NullRenderer::NullRenderer;
     struct Tri {
-        Color color;
+        Color color;  // the first corner's
         Vec2 a, b, c;
+        float alphas[3];
     };
     std::vector<Tri> tris;
     std::vector<TextDraw> texts;
@@ -46,7 +47,10 @@ public:
             tris.push_back({v[static_cast<std::size_t>(idx[i])].color,
                             v[static_cast<std::size_t>(idx[i])].position,
                             v[static_cast<std::size_t>(idx[i + 1])].position,
-                            v[static_cast<std::size_t>(idx[i + 2])].position});
+                            v[static_cast<std::size_t>(idx[i + 2])].position,
+                            {v[static_cast<std::size_t>(idx[i])].color.a,
+                             v[static_cast<std::size_t>(idx[i + 1])].color.a,
+                             v[static_cast<std::size_t>(idx[i + 2])].color.a}});
         order.push_back('t');
     }
     void DrawText(const TextDraw& t) override {
@@ -61,12 +65,16 @@ public:
             if (out.empty() || !(out.back() == t.color)) out.push_back(t.color);
         return out;
     }
+    // The area a colour covers as the eye sees it: a triangle whose corners fade (a shape's soft
+    // rim) counts by its mean opacity.
     float AreaOf(Color c) const {
         float area = 0;
         for (const Tri& t : tris)
-            if (t.color == c)
-                area +=
-                    std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) * 0.5f;
+            if (t.color == c) {
+                const float mean = (t.alphas[0] + t.alphas[1] + t.alphas[2]) / 3.f;
+                area += std::fabs((t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.c.x - t.a.x) * (t.b.y - t.a.y)) *
+                        0.5f * (c.a > 0 ? mean / c.a : 1.f);
+            }
         return area;
     }
 };

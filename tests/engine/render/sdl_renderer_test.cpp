@@ -122,6 +122,45 @@ TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
     EXPECT_FALSE(missing.error().empty());
 }
 
+// A brick's number with its dark rim is one label: the rim comes rendered with the glyphs, around
+// them on every side, and the glyphs stay where the plain label would put them.
+TEST_F(SdlRendererTest, AnOutlinedNumberDrawsOnceWithItsRimAroundTheGlyphs) {
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>()->backgroundColor = Color::FromBytes(0, 0, 128);
+    auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
+    square->color = {1, 0, 0, 1};
+    square->shape.size = {4, 4};
+    auto* number = engine.CreateGameObject("Number")->AddComponent<TextMesh>();
+    number->text = "88";
+    number->size = 1.5f;
+    number->sortingOrder = 1;
+    number->outlineColor = Color::FromBytes(0, 0, 0);
+    number->outlineWidth = 0.1f;
+    engine.Advance(2);
+    EXPECT_EQ(render->lastFrame().backend.texts, 1) << "the number and its rim in one label";
+    const std::string png = (dir.path() / "outlined.png").string();
+    ASSERT_TRUE(render->Screenshot(png));
+
+    // Across the middle row: the white glyph strokes, each with black rim pixels on both sides.
+    int firstWhite = -1, lastWhite = -1, dark = 0;
+    for (int x = 40; x < 160; ++x) {
+        const Pixel p = ReadPixel(png, x, 150);
+        if (p.r > 220 && p.g > 220 && p.b > 220) {
+            if (firstWhite < 0) firstWhite = x;
+            lastWhite = x;
+        }
+        if (p.r < 40 && p.g < 40 && p.b < 40) ++dark;
+    }
+    ASSERT_GE(firstWhite, 0) << "the glyphs are drawn";
+    EXPECT_GE(dark, 8) << "a dark rim beside the strokes";
+    const Pixel left = ReadPixel(png, firstWhite - 2, 150), right = ReadPixel(png, lastWhite + 2, 150);
+    EXPECT_LT(left.r, 60) << "the rim before the first stroke, not the red face";
+    EXPECT_LT(right.r, 60) << "the rim after the last stroke";
+    EXPECT_NEAR((firstWhite + lastWhite) / 2.0, 100, 3) << "the label stays centred on its object";
+}
+
 // A picture that exists only in memory (a downloaded profile picture) is decoded by SDL2_image
 // and drawn round when its image asks for a circle; forgotten, it no longer draws.
 TEST_F(SdlRendererTest, PicturesFromMemoryDrawRound) {

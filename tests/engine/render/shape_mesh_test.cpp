@@ -83,6 +83,41 @@ TEST(ShapeMesh, RadialFillOfACircleSweepsFromItsOrigin) {
         }
 }
 
+// The soft rim's two outlines: every edge of the grown (or shrunk) outline lies the same distance
+// from the old one, whichever way the outline winds; a needle-sharp corner does not spike out.
+TEST(ShapeMesh, MitersMoveEveryEdgeByTheSameDistance) {
+    const Outline triangle = RightTriangleCorners({2, 2}, RightAngleCorner::BottomLeft);
+    const Outline clockwise(triangle.rbegin(), triangle.rend());
+    const Outline quarterDisc = [] {
+        Outline pts{{0, 0}};
+        for (int s = 0; s <= 10; ++s) pts.push_back({std::cos(s * 0.15708f), std::sin(s * 0.15708f)});
+        return pts;
+    }();
+    for (const Outline& shape : {triangle, clockwise, quarterDisc}) {
+        const Outline miters = OutlineMiters(shape);
+        ASSERT_EQ(miters.size(), shape.size());
+        const float d = 0.05f;
+        Outline grown = shape, shrunk = shape;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            grown[i] = shape[i] + miters[i] * d;
+            shrunk[i] = shape[i] - miters[i] * d;
+        }
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const Vec2 a = shape[i], b = shape[(i + 1) % shape.size()];
+            const Vec2 n = Vec2{b.y - a.y, a.x - b.x}.Normalized();
+            // Both ends of the moved edge stand d off the old edge's line, on either side.
+            for (const Outline* moved : {&grown, &shrunk})
+                for (std::size_t k : {i, (i + 1) % shape.size()})
+                    EXPECT_NEAR(std::fabs(Vec2::Dot((*moved)[k] - a, n)), d, 1e-4f);
+        }
+        EXPECT_GT(std::fabs(SignedArea(grown)), std::fabs(SignedArea(shape)));
+        EXPECT_LT(std::fabs(SignedArea(shrunk)), std::fabs(SignedArea(shape)));
+        EXPECT_GT(InnerReach(shape), d);
+    }
+    const Outline needle{{0, 0}, {10, 0}, {0, 0.1f}};
+    for (Vec2 m : OutlineMiters(needle)) EXPECT_LE(m.Length(), kMostMiter + 1e-4f);
+}
+
 TEST(RichText, ParsesTheLabelMarkupAndKeepsWhatIsNotMarkup) {
     const auto runs = ParseRichText("Hit <b>x<color=#FF0000>10</color></b> <size=20>now</size>");
     ASSERT_EQ(runs.size(), 5u);
