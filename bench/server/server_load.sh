@@ -58,19 +58,30 @@ report() { printf '%-10s %-34s %12s req/s   p99 %s\n' "$1" "$2" "$3" "$4"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 in_ms() { awk -v t="$1" 'BEGIN { if (t ~ /us$/) printf "%.3f", t / 1000; else if (t ~ /ms$/) printf "%.3f", t + 0; else printf "%.3f", t * 1000 }'; }
 
+# CPU time the server has used so far, in clock ticks (user + system).
+server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
 # run_wrk STORE LABEL PATH SCRIPT [PREPARE]: RUNS wrk runs against the server (PREPARE before
-# each), one report line with the median rate and p99 and every run's rate.
+# each), one report line with the median rate and p99, every run's rate, and the server's CPU
+# time per request (on a shared machine the server may not get its two cores; 2,000,000 divided
+# by the CPU microseconds per request is the rate two cores of its own would give).
 run_wrk() {
-    local out="$work/wrk.txt" rates=() p99s=() errors=""
+    local out="$work/wrk.txt" rates=() p99s=() cpus=() errors="" before requests
     for _ in $(seq 1 "$runs"); do
         [ -n "${5:-}" ] && $5
+        before=$(server_ticks)
         WRK_THREADS=$wrk_threads taskset -c "$client_cores" wrk -t"$wrk_threads" -c"$connections" \
             -d"$duration" --latency -s "$4" "http://127.0.0.1:$port/$3" >"$out"
+        requests=$(awk '/requests in/ {print $1}' "$out")
         rates+=("$(awk '/Requests\/sec/ {print $2}' "$out")")
         p99s+=("$(in_ms "$(awk '$1 == "99%" {print $2}' "$out")")")
+        cpus+=("$(awk -v t=$(($(server_ticks) - before)) -v hz="$ticks_per_second" -v n="$requests" \
+            'BEGIN { printf "%.1f", t / hz * 1e6 / (n > 0 ? n : 1) }')")
         errors+=$(awk '/Non-2xx|Socket errors/ {print}' "$out" | tr '\n' ' ')
     done
-    report "$1" "$2" "$(median "${rates[@]}")" "$(median "${p99s[@]}")ms   runs: ${rates[*]} ${errors}"
+    report "$1" "$2" "$(median "${rates[@]}")" \
+        "$(median "${p99s[@]}")ms   cpu $(median "${cpus[@]}") us/request   runs: ${rates[*]} ${errors}"
 }
 
 for store in $stores; do
