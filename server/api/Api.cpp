@@ -79,7 +79,7 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
     }
     const Route* route = routes_.Find(path);
     if (route == nullptr) return respond(ErrorResponse(404, "no such path"));
-    if (route->work == Work::Inline)
+    if (route->work == Work::Inline && !route->runLater)
         return respond(Run(route->label, [&] { return route->run(request, clientAddress); }));
     if (route->work == Work::Hashing) {
         // A bounded queue: past it the answer is a quick refusal, not a wait of minutes.
@@ -99,8 +99,8 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
             std::lock_guard lock(owedMutex_);
             ++owed_;
         }
-        boost::asio::post(workers_, [this, route, request = std::move(request), client = clientAddress,
-                                     respond = std::move(respond)]() mutable {
+        auto start = [this, route, request = std::move(request), client = clientAddress,
+                      respond = std::move(respond)]() mutable {
             // Exactly one answer, whether the handler replies or throws before it could.
             auto answered = std::make_shared<std::atomic<bool>>(false);
             auto once = [this, answered, respond = std::move(respond)](HttpResponse response) {
@@ -115,7 +115,9 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
                 std::fprintf(stderr, "error on %s: %s\n", route->label.c_str(), e.what());
                 once(ErrorResponse(500, "internal error"));
             }
-        });
+        };
+        if (route->work == Work::Inline) return start();
+        boost::asio::post(workers_, std::move(start));
         return;
     }
     boost::asio::post(workers_, [this, route, request = std::move(request), client = clientAddress,

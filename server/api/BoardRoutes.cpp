@@ -86,20 +86,27 @@ Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& conte
     return answer;
 }
 
-// Answers once the upload is durable, without holding a worker while it waits for the sync: every
-// upload that arrives meanwhile joins the same group commit, however few the workers.
+// Answers once the upload is durable, without holding a thread while it waits for the sync: every
+// upload that arrives meanwhile joins the same group commit, however few the workers. It starts
+// on the I/O thread: after an account's first upload (which looks up when the account was made)
+// everything before the write is in memory.
 void MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body, const Caller& caller,
                    Reply<MatchCompleteResponseDTO> reply) {
     if (!caller.seq) return reply(Refuse(401, "match results need a logged-in account"));
     const Settings& settings = context.settings;
-    const auto account = context.store.FindAccount(caller.userId);
-    if (!account) return reply(Refuse(401, "unknown account"));
+    std::optional<std::int64_t> createdAt = context.CreatedAt(*caller.seq);
+    if (!createdAt) {
+        const auto account = context.store.FindAccount(caller.userId);
+        if (!account) return reply(Refuse(401, "unknown account"));
+        context.RememberCreatedAt(*caller.seq, account->createdAt);
+        createdAt = account->createdAt;
+    }
     MatchLimits limits;
     limits.maxResults = static_cast<std::size_t>(settings.max_results_per_upload);
     limits.maxMatchSeconds = settings.max_match_seconds;
     limits.minMatchSeconds = settings.min_match_seconds;
     limits.ageSlackSeconds = settings.match_clock_slack_seconds;
-    if (auto why = ImplausibleUpload(limits, body, UnixNow() - account->createdAt))
+    if (auto why = ImplausibleUpload(limits, body, UnixNow() - *createdAt))
         return reply(Refuse(400, "implausible match results: " + *why));
     // The same matches sent again (a lost answer, the game's retry with a fresh salt and perhaps
     // a fresh token, a replay) are recognised by their content and counted once.
@@ -175,7 +182,7 @@ void AddBoardRoutes(Routes& routes) {
     routes.Handle<endpoints::kGetMainPage>(Work::Inline, GetMainPage);
     routes.Handle<endpoints::kGetLeaderboard>(Work::Inline, GetLeaderboard);
     routes.Handle<endpoints::kGetLastWeekLeaderboard>(Work::Blocking, GetLastWeekLeaderboard);
-    routes.HandleLater<endpoints::kMatchComplete>(MatchComplete);
+    routes.HandleLater<endpoints::kMatchComplete>(Work::Inline, MatchComplete);
     routes.Handle<endpoints::kGetFriends>(Work::Blocking, GetFriends);
     routes.Handle<endpoints::kLevelAnalytics>(Work::Blocking, LevelAnalytics);
 }

@@ -3,6 +3,7 @@
 // identity sandbox mounted under a prefix. The table rows are registered by the area files
 // (AccountRoutes.cpp, BoardRoutes.cpp, ...); CheckEveryRow() refuses to start a server that
 // leaves a row without a handler.
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,13 @@ public:
     }
 
     // The route of table row `Row` for a handler that answers later (see FramedLater): it starts
-    // on the worker pool and holds no worker while it waits.
+    // on `work`'s threads and holds none of them while it waits.
     template <const auto& Row>
-    void HandleLater(LaterHandlerFor<Row> handler) {
+    void HandleLater(Work work, LaterHandlerFor<Row> handler) {
+        assert(work != Work::Hashing && "the password pool runs only answers made at once");
         ApiContext& context = context_;
-        Route route{std::string(Row.path()), Work::Blocking, Row.row.framing == protocol::Framing::Admin,
-                    nullptr, nullptr};
+        Route route{std::string(Row.path()), work, Row.row.framing == protocol::Framing::Admin, nullptr,
+                    nullptr};
         route.runLater = [&context, handler](const HttpRequest& request, const std::string& client,
                                              Respond respond) {
             FramedLater<Row>(context, request, client, handler, std::move(respond));
