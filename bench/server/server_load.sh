@@ -2,7 +2,7 @@
 # Load benchmark of orbit-rush-server over SQLite and PostgreSQL, with Redis as the reference.
 #
 #   bench/server/server_load.sh            (env: SERVER, PLAYERS, COUNTRIES, DURATION, STORES,
-#                                           SERVER_CORES, CLIENT_CORES, CONNECTIONS)
+#                                           SERVER_CORES, CLIENT_CORES, CONNECTIONS, RUNS)
 #
 # Seeds PLAYERS (1,000,000) players in COUNTRIES (50) countries, starts the server pinned to
 # SERVER_CORES (two cores) and measures with wrk on loopback: "getLeaderboard" for the 100 places
@@ -11,6 +11,10 @@
 # STORES may also name postgres-redis-2node: two server processes, one on each of the SERVER_CORES,
 # sharing one PostgreSQL and one Redis (pinned to REDIS_CORES) with rank_index "redis", and wrk
 # driving both at once (the figures are the sums).
+# Each figure is the median of RUNS (3) wrk runs, printed with every run's rate: the machine may
+# be shared, so one run says little. Every write run uploads matches never sent before, so each
+# answer is a durable write and not a recognised replay. The server runs with its default
+# worker_threads.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -24,6 +28,7 @@ stores=${STORES:-"sqlite postgres"}
 server_cores=${SERVER_CORES:-0,1}
 client_cores=${CLIENT_CORES:-2-7}
 connections=${CONNECTIONS:-64}
+runs=${RUNS:-3}
 wrk_threads=4
 
 work=$(mktemp -d /tmp/orbit-bench-XXXXXX)
@@ -49,23 +54,40 @@ export ORBIT_SERVER_RATE_LIMIT_PER_SECOND=0
 # Every client here is one loopback address: no per-address limits.
 export ORBIT_SERVER_REGISTER_PER_MINUTE=0 ORBIT_SERVER_MAX_CONNECTIONS_PER_ADDRESS=10000
 export ORBIT_SERVER_IO_THREADS=2
-export ORBIT_SERVER_WORKER_THREADS=8
 export ORBIT_SERVER_POSTGRES_POOL_SIZE=8
 export ORBIT_SERVER_PASSWORD_ITERATIONS=1000
 echo '{}' >"$work/empty.json"
 
 report() { printf '%-10s %-34s %12s req/s   p99 %s\n' "$1" "$2" "$3" "$4"; }
 
-# run_wrk STORE LABEL PATH SCRIPT: one wrk run against the server, one report line.
+# The middle value of the arguments (wrk's latencies come as 1.23ms or 456.78us).
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+in_ms() { awk -v t="$1" 'BEGIN { if (t ~ /us$/) printf "%.3f", t / 1000; else if (t ~ /ms$/) printf "%.3f", t + 0; else printf "%.3f", t * 1000 }'; }
+
+# CPU time the server has used so far, in clock ticks (user + system).
+server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# run_wrk STORE LABEL PATH SCRIPT [PREPARE]: RUNS wrk runs against the server (PREPARE before
+# each), one report line with the median rate and p99, every run's rate, and the server's CPU
+# time per request (on a shared machine the server may not get its two cores; 2,000,000 divided
+# by the CPU microseconds per request is the rate two cores of its own would give).
 run_wrk() {
-    local out="$work/wrk.txt"
-    WRK_THREADS=$wrk_threads taskset -c "$client_cores" wrk -t"$wrk_threads" -c"$connections" -d"$duration" \
-        --latency -s "$4" "http://127.0.0.1:$port/$3" >"$out"
-    local rps p99 errors
-    rps=$(awk '/Requests\/sec/ {print $2}' "$out")
-    p99=$(awk '$1 == "99%" {print $2}' "$out")
-    errors=$(awk '/Non-2xx|Socket errors/ {print}' "$out" | tr '\n' ' ')
-    report "$1" "$2" "$rps" "$p99 ${errors}"
+    local out="$work/wrk.txt" rates=() p99s=() cpus=() errors="" before requests
+    for _ in $(seq 1 "$runs"); do
+        [ -n "${5:-}" ] && $5
+        before=$(server_ticks)
+        WRK_THREADS=$wrk_threads taskset -c "$client_cores" wrk -t"$wrk_threads" -c"$connections" \
+            -d"$duration" --latency -s "$4" "http://127.0.0.1:$port/$3" >"$out"
+        requests=$(awk '/requests in/ {print $1}' "$out")
+        rates+=("$(awk '/Requests\/sec/ {print $2}' "$out")")
+        p99s+=("$(in_ms "$(awk '$1 == "99%" {print $2}' "$out")")")
+        cpus+=("$(awk -v t=$(($(server_ticks) - before)) -v hz="$ticks_per_second" -v n="$requests" \
+            'BEGIN { printf "%.1f", t / hz * 1e6 / (n > 0 ? n : 1) }')")
+        errors+=$(awk '/Non-2xx|Socket errors/ {print}' "$out" | tr '\n' ' ')
+    done
+    report "$1" "$2" "$(median "${rates[@]}")" \
+        "$(median "${p99s[@]}")ms   cpu $(median "${cpus[@]}") us/request   runs: ${rates[*]} ${errors}"
 }
 
 # ---- postgres-redis-2node: two nodes on one PostgreSQL and one Redis ----
@@ -184,8 +206,16 @@ for store in $stores; do
     # Writers: accounts made through the API, uploads signed with tokens for them.
     for _ in $(seq 1 200); do curl -s -X POST "http://127.0.0.1:$port/register"; echo; done |
         python3 -c 'import json,sys; [print(json.loads(l)["id"]) for l in sys.stdin if l.strip()]' >"$work/ids.txt"
-    "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids.txt" 300000 >"$work/matches.txt"
-    BODIES_FILE="$work/matches.txt" run_wrk "$store" "matchComplete (writes)" matchComplete "$here/matches.lua"
+    # Uploads for one run, numbered after the last run's: more than the run can send.
+    uploads=$((30000 * ${duration%s}))
+    next_upload=0
+    fresh_uploads() {
+        "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids.txt" "$uploads" "$next_upload" \
+            >"$work/matches.txt"
+        next_upload=$((next_upload + uploads))
+    }
+    BODIES_FILE="$work/matches.txt" run_wrk "$store" "matchComplete (writes)" matchComplete "$here/matches.lua" \
+        fresh_uploads
 
     rss=$(awk '/VmRSS/ {print $2, $3}' "/proc/$server_pid/status")
     echo "server resident memory after the runs: $rss" >&2

@@ -3,7 +3,9 @@
 
   sign.py window PREFIX MIN MAX [COUNTRY]     one getLeaderboard body and its hash header
   sign.py mainpage PREFIX [COUNTRY]           one anonymous getMainPage body and hash
-  sign.py matches PREFIX SECRET IDS_FILE N    N matchComplete uploads (unique salts): body line, hash line
+  sign.py matches PREFIX SECRET IDS_FILE N [FIRST]
+                                              N matchComplete uploads (unique salts and records,
+                                              numbered from FIRST): body line, hash line
 """
 import base64, hashlib, hmac, json, random, sys, time
 
@@ -36,9 +38,10 @@ def main():
         print(body); print(sign(prefix, salt, "", body))
     elif kind == "matches":
         secret, ids, count = sys.argv[3], open(sys.argv[4]).read().split(), int(sys.argv[5])
+        first = int(sys.argv[6]) if len(sys.argv) > 6 else 0
         tokens = {i: jwt(secret, i) for i in ids}
         level = {"level": 0, "version": 0, "blocks": []}
-        for n in range(count):
+        for n in range(first, first + count):
             user = ids[n % len(ids)]
             salt = str(n)
             body = body_of({"salt": salt, "serverReturnCode": -1, "jwt": tokens[user],

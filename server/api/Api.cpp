@@ -59,6 +59,8 @@ Api::~Api() {
 void Api::Stop() {
     workers_.join();
     hashers_.join();
+    std::unique_lock lock(owedMutex_);
+    owedPaid_.wait(lock, [&] { return owed_ == 0; });
 }
 
 std::size_t Api::BodyLimit(std::string_view target) const {
@@ -84,7 +86,7 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
     }
     const Route* route = routes_.Find(path);
     if (route == nullptr) return respond(ErrorResponse(404, "no such path"));
-    if (route->work == Work::Inline)
+    if (route->work == Work::Inline && !route->runLater)
         return respond(Run(route->label, [&] { return route->run(request, clientAddress); }));
     if (route->work == Work::Hashing) {
         // A bounded queue: past it the answer is a quick refusal, not a wait of minutes.
@@ -97,6 +99,32 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
             --queuedHashes_;
             respond(Run(route->label, [&] { return route->run(request, client); }));
         });
+        return;
+    }
+    if (route->runLater) {
+        {
+            std::lock_guard lock(owedMutex_);
+            ++owed_;
+        }
+        auto start = [this, route, request = std::move(request), client = clientAddress,
+                      respond = std::move(respond)]() mutable {
+            // Exactly one answer, whether the handler replies or throws before it could.
+            auto answered = std::make_shared<std::atomic<bool>>(false);
+            auto once = [this, answered, respond = std::move(respond)](HttpResponse response) {
+                if (answered->exchange(true)) return;
+                respond(std::move(response));
+                std::lock_guard lock(owedMutex_);
+                if (--owed_ == 0) owedPaid_.notify_all();
+            };
+            try {
+                route->runLater(request, client, once);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "error on %s: %s\n", route->label.c_str(), e.what());
+                once(ErrorResponse(500, "internal error"));
+            }
+        };
+        if (route->work == Work::Inline) return start();
+        boost::asio::post(workers_, std::move(start));
         return;
     }
     boost::asio::post(workers_, [this, route, request = std::move(request), client = clientAddress,

@@ -6,7 +6,9 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,8 @@ public:
     std::string RouteLabel(std::string_view target) const override;
     void Handle(HttpRequest&& request, const std::string& clientAddress, Respond respond) override;
 
-    // Finishes the work in progress on the worker pool.
+    // Finishes the work in progress on the worker pool and waits for the answers still owed by
+    // routes that answer later.
     void Stop();
 
 private:
@@ -38,6 +41,10 @@ private:
     boost::asio::thread_pool workers_;
     boost::asio::thread_pool hashers_;
     std::atomic<int> queuedHashes_{0};
+    // Answers owed by routes that answer later (guarded by owedMutex_).
+    std::mutex owedMutex_;
+    std::condition_variable owedPaid_;
+    int owed_ = 0;
 };
 
 }  // namespace server

@@ -1,6 +1,8 @@
 // Boards and matches: the main page, board windows, last week's board, match results, friends
 // and the per-level analytics the game sends after each level.
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <mutex>
 
 #include "server/api/Crypto.h"
@@ -84,39 +86,59 @@ Outcome<LastWeekLeaderboardResponseDTO> GetLastWeekLeaderboard(ApiContext& conte
     return answer;
 }
 
-Outcome<MatchCompleteResponseDTO> MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body,
-                                                const Caller& caller) {
-    if (!caller.seq) return Refuse(401, "match results need a logged-in account");
+// Answers once the upload is durable, without holding a thread while it waits for the sync: every
+// upload that arrives meanwhile joins the same group commit, however few the workers. It starts
+// on the I/O thread: after an account's first upload (which looks up when the account was made)
+// everything before the write is in memory.
+void MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body, const Caller& caller,
+                   Reply<MatchCompleteResponseDTO> reply) {
+    if (!caller.seq) return reply(Refuse(401, "match results need a logged-in account"));
     const Settings& settings = context.settings;
-    const auto account = context.store.FindAccount(caller.userId);
-    if (!account) return Refuse(401, "unknown account");
+    std::optional<std::int64_t> createdAt = context.CreatedAt(*caller.seq);
+    if (!createdAt) {
+        const auto account = context.store.FindAccount(caller.userId);
+        if (!account) return reply(Refuse(401, "unknown account"));
+        context.RememberCreatedAt(*caller.seq, account->createdAt);
+        createdAt = account->createdAt;
+    }
     MatchLimits limits;
     limits.maxResults = static_cast<std::size_t>(settings.max_results_per_upload);
     limits.maxMatchSeconds = settings.max_match_seconds;
     limits.minMatchSeconds = settings.min_match_seconds;
     limits.ageSlackSeconds = settings.match_clock_slack_seconds;
-    if (auto why = ImplausibleUpload(limits, body, UnixNow() - account->createdAt))
-        return Refuse(400, "implausible match results: " + *why);
+    if (auto why = ImplausibleUpload(limits, body, UnixNow() - *createdAt))
+        return reply(Refuse(400, "implausible match results: " + *why));
     // The same matches sent again (a lost answer, the game's retry with a fresh salt and perhaps
     // a fresh token, a replay) are recognised by their content and counted once.
-    const std::string requestKey = UploadKey(body);
-    bool replayed = false;
-    std::lock_guard lock(context.AccountLock(*caller.seq));
-    const MatchTotals totals = context.store.ApplyMatch(
-        *caller.seq, requestKey,
-        [&](MatchTotals current) {
-            for (const auto& result : body.result)
-                current = ApplyResult(context.arenas, current, result.order);
+    std::string requestKey = UploadKey(body);
+    std::vector<std::int32_t> places;
+    for (const auto& result : body.result) places.push_back(result.order);
+    const std::int64_t seq = *caller.seq;
+    // The store commits in order on one thread and calls back in that order, so the board takes
+    // this account's totals in the order the store committed them.
+    context.store.ApplyMatchLater(
+        seq, std::move(requestKey),
+        [&context, places](MatchTotals current) {
+            for (const std::int32_t place : places) current = ApplyResult(context.arenas, current, place);
             return current;
         },
-        replayed);
-    context.boards.SetTrophy(*caller.seq, totals.trophy);
-    MatchCompleteResponseDTO answer;
-    answer.success = true;
-    answer.trophy = totals.trophy;
-    answer.gold = totals.gold;
-    answer.crownLevel = totals.crownLevel;
-    return answer;
+        [&context, seq, reply](const MatchTotals& totals, bool, std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "error on matchComplete: %s\n", e.what());
+                }
+                return reply(Refuse(500, "internal error"));
+            }
+            context.boards.SetTrophy(seq, totals.trophy);
+            MatchCompleteResponseDTO answer;
+            answer.success = true;
+            answer.trophy = totals.trophy;
+            answer.gold = totals.gold;
+            answer.crownLevel = totals.crownLevel;
+            reply(std::move(answer));
+        });
 }
 
 Outcome<GetFriendsResponseDTO> GetFriends(ApiContext& context, const GetFriendsRequestDTO& body,
@@ -160,7 +182,7 @@ void AddBoardRoutes(Routes& routes) {
     routes.Handle<endpoints::kGetMainPage>(Work::Inline, GetMainPage);
     routes.Handle<endpoints::kGetLeaderboard>(Work::Inline, GetLeaderboard);
     routes.Handle<endpoints::kGetLastWeekLeaderboard>(Work::Blocking, GetLastWeekLeaderboard);
-    routes.Handle<endpoints::kMatchComplete>(Work::Blocking, MatchComplete);
+    routes.HandleLater<endpoints::kMatchComplete>(Work::Inline, MatchComplete);
     routes.Handle<endpoints::kGetFriends>(Work::Blocking, GetFriends);
     routes.Handle<endpoints::kLevelAnalytics>(Work::Blocking, LevelAnalytics);
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "protocol/ConfigDTO.h"
@@ -58,6 +60,20 @@ struct ApiContext {
     RateLimiter supportTickets;
     RateLimiter supportBytes;
 
+    // When an account was made: it never changes, and each match upload is checked against it.
+    // Kept after the first look-up so that an upload reads nothing from the store before its
+    // write, and can start on the I/O thread.
+    std::optional<std::int64_t> CreatedAt(std::int64_t seq) const {
+        std::lock_guard lock(createdMutex_);
+        auto it = createdAt_.find(seq);
+        if (it == createdAt_.end()) return std::nullopt;
+        return it->second;
+    }
+    void RememberCreatedAt(std::int64_t seq, std::int64_t createdAt) {
+        std::lock_guard lock(createdMutex_);
+        createdAt_[seq] = createdAt;
+    }
+
     // Writes of one account (store, then boards) go one at a time, so the boards always end in
     // the state the store committed last.
     std::mutex& AccountLock(std::int64_t seq) {
@@ -66,6 +82,8 @@ struct ApiContext {
 
 private:
     std::array<std::mutex, 64> accountLocks_;
+    mutable std::mutex createdMutex_;
+    std::unordered_map<std::int64_t, std::int64_t> createdAt_;
 };
 
 inline std::int64_t UnixNow() {

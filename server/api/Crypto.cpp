@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -69,9 +70,19 @@ std::string RandomPassword() {
 }
 
 std::string RandomSalt() {
+    // Every signed answer draws one: the generator's bytes are fetched a page at a time per
+    // thread, as one call for a thousand salts costs little more than one for a single salt.
+    // They are still the generator's bytes, each used once.
+    thread_local std::array<unsigned char, 4096> pool{};
+    thread_local std::size_t used = pool.size();
     for (;;) {
+        if (used + sizeof(std::uint32_t) > pool.size()) {
+            RandomBytes(pool.data(), pool.size());
+            used = 0;
+        }
         std::uint32_t value = 0;
-        RandomBytes(reinterpret_cast<unsigned char*>(&value), sizeof value);
+        std::memcpy(&value, pool.data() + used, sizeof value);
+        used += sizeof value;
         value &= 0x7FFFFFFFu;
         if (value != 0x7FFFFFFFu) return std::to_string(value);
     }

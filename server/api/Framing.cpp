@@ -1,5 +1,6 @@
 #include "server/api/Framing.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "server/api/Crypto.h"
@@ -83,6 +84,35 @@ void SpliceRows(std::string& body, std::string_view member, std::string_view jso
     assert(at != std::string::npos);
     if (at == std::string::npos) return;
     body.replace(at + empty.size() - 2, 2, json);
+}
+
+std::string SplicedRows(const std::string& body,
+                        const std::vector<std::pair<std::string, std::string>>& splices) {
+    // Where each empty list starts ("[" of "[]"), with the rows that go there, in text order.
+    std::vector<std::pair<std::size_t, const std::string*>> at;
+    std::size_t size = body.size();
+    for (const auto& [member, json] : splices) {
+        std::string empty = "\"";
+        empty += member;
+        empty += "\":[]";
+        const std::size_t found = body.find(empty);
+        // The handler left the member empty; anything else is a programming error.
+        assert(found != std::string::npos);
+        if (found == std::string::npos) continue;
+        at.emplace_back(found + empty.size() - 2, &json);
+        size += json.size() - 2;
+    }
+    std::sort(at.begin(), at.end());
+    std::string spliced;
+    spliced.reserve(size);
+    std::size_t from = 0;
+    for (const auto& [position, json] : at) {
+        spliced.append(body, from, position - from);
+        spliced += *json;
+        from = position + 2;
+    }
+    spliced.append(body, from, std::string::npos);
+    return spliced;
 }
 
 }  // namespace framing_detail

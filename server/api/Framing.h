@@ -15,6 +15,7 @@
 // Every refusal is a non-200 status with {"success":false,"error":"..."}.
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,10 @@ HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_v
 std::string NewSalt();
 // Puts `json` in place of the empty list of `member` in `body` (see Outcome::SpliceRows).
 void SpliceRows(std::string& body, std::string_view member, std::string_view json);
+// All of an answer's splices at once: the members are looked up in the answer's own short text,
+// never in rows already put in (kilobytes full of quotes), and each row text is copied once.
+std::string SplicedRows(const std::string& body,
+                        const std::vector<std::pair<std::string, std::string>>& splices);
 
 template <class T>
 concept HasJwt = requires(T t) {
@@ -110,23 +115,35 @@ concept HasSalt = requires(T t) {
 
 }  // namespace framing_detail
 
-// Reads, checks and answers one request of table row `Row` with `handler`.
+// A handler that answers later (a write that waits for its commit without holding a thread):
+// it calls `reply` exactly once, from any thread.
+template <class Answer>
+using Reply = std::function<void(Outcome<Answer>)>;
+
 template <const auto& Row>
-HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::string& client,
-                    HandlerFor<Row> handler) {
+using LaterHandlerFor = void (*)(ApiContext&, const typename std::remove_cvref_t<decltype(Row)>::Request&,
+                                 const Caller&, Reply<typename std::remove_cvref_t<decltype(Row)>::Answer>);
+
+namespace framing_detail {
+
+// Reads and checks one request of table row `Row`: its method, its record and, for a signed row,
+// its token and signature. A refusal when any of them fails.
+template <const auto& Row>
+std::optional<HttpResponse> ReadFramed(ApiContext& context, const HttpRequest& request,
+                                       const std::string& client,
+                                       typename std::remove_cvref_t<decltype(Row)>::Request& record,
+                                       Caller& caller) {
     using Endpoint = std::remove_cvref_t<decltype(Row)>;
     using Request = typename Endpoint::Request;
     using Answer = typename Endpoint::Answer;
     using protocol::Framing;
-    namespace detail = framing_detail;
     constexpr Framing framing = Row.row.framing;
     constexpr bool readsBody = !std::same_as<Request, protocol::NoBody>;
     constexpr bool signsAnswer = framing == Framing::Signed || framing == Framing::SignedAnswer;
-    static_assert(framing != Framing::Signed || detail::HasSalt<Request>,
-                  "a signed request carries its salt");
+    static_assert(framing != Framing::Signed || HasSalt<Request>, "a signed request carries its salt");
     static_assert(framing != Framing::SignedAnswer || !readsBody,
                   "a signed-answer row sends no request record");
-    static_assert(!signsAnswer || detail::HasSalt<Answer>, "a signed answer carries its salt");
+    static_assert(!signsAnswer || HasSalt<Answer>, "a signed answer carries its salt");
     static_assert(framing != Framing::Admin || std::derived_from<Request, protocol::AdminRequestBaseDTO>,
                   "an administrator request carries the key");
 
@@ -147,7 +164,6 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::
             return refused;
         }
     }
-    Request record{};
     if constexpr (readsBody) {
         auto parsed = engine::json::ParseStrict(request.body());
         if (!parsed) return ErrorResponse(400, "the body is not exactly one JSON value");
@@ -156,37 +172,77 @@ HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::
         record = std::move(read.value());
     }
 
-    Caller caller;
     caller.body = request.body();
     caller.session = CookieValue(request, "__session");
     caller.address = client;
     if constexpr (framing == Framing::Signed) {
         std::string_view token;
-        if constexpr (detail::HasJwt<Request>)
+        if constexpr (HasJwt<Request>)
             token = record.jwt;
         else
             token = caller.session;
-        if (auto refused = detail::VerifySigned(context, request, token, record.salt, caller))
-            return *refused;
+        if (auto refused = VerifySigned(context, request, token, record.salt, caller)) return refused;
     }
     if constexpr (framing == Framing::Admin) {
         if (!AdminKeyMatches(context.settings, record.key))
             return ErrorResponse(401, "wrong administrator key");
     }
+    return std::nullopt;
+}
 
-    Outcome<Answer> outcome = handler(context, record, caller);
+// The answer to a request of table row `Row`: the handler's refusal, or its answer (signed for
+// the caller when the row signs its answers).
+template <const auto& Row>
+HttpResponse AnswerFramed(ApiContext& context,
+                          Outcome<typename std::remove_cvref_t<decltype(Row)>::Answer>& outcome,
+                          const Caller& caller) {
+    using protocol::Framing;
+    constexpr Framing framing = Row.row.framing;
+    constexpr bool signsAnswer = framing == Framing::Signed || framing == Framing::SignedAnswer;
     if (outcome.Refused()) return ErrorResponse(outcome.GetRefusal().status, outcome.GetRefusal().message);
-    Answer& answer = outcome.GetAnswer();
-    if constexpr (signsAnswer) answer.salt = detail::NewSalt();
+    auto& answer = outcome.GetAnswer();
+    if constexpr (signsAnswer) answer.salt = NewSalt();
     std::string body = engine::json::ToJson(answer);
-    for (const auto& [member, json] : outcome.Splices()) detail::SpliceRows(body, member, json);
+    if (!outcome.Splices().empty()) body = SplicedRows(body, outcome.Splices());
     if constexpr (signsAnswer) {
-        return detail::SignedResponse(context, std::move(body), answer.salt, caller);
+        return SignedResponse(context, std::move(body), answer.salt, caller);
     } else {
         HttpResponse response;
         response.body = std::move(body);
         return response;
     }
+}
+
+}  // namespace framing_detail
+
+// Reads, checks and answers one request of table row `Row` with `handler`.
+template <const auto& Row>
+HttpResponse Framed(ApiContext& context, const HttpRequest& request, const std::string& client,
+                    HandlerFor<Row> handler) {
+    typename std::remove_cvref_t<decltype(Row)>::Request record{};
+    Caller caller;
+    if (auto refused = framing_detail::ReadFramed<Row>(context, request, client, record, caller))
+        return std::move(*refused);
+    auto outcome = handler(context, record, caller);
+    return framing_detail::AnswerFramed<Row>(context, outcome, caller);
+}
+
+// The same for a handler that answers later: `respond` gets the answer once the handler replies.
+template <const auto& Row>
+void FramedLater(ApiContext& context, const HttpRequest& request, const std::string& client,
+                 LaterHandlerFor<Row> handler, Respond respond) {
+    using Answer = typename std::remove_cvref_t<decltype(Row)>::Answer;
+    typename std::remove_cvref_t<decltype(Row)>::Request record{};
+    Caller caller;
+    if (auto refused = framing_detail::ReadFramed<Row>(context, request, client, record, caller))
+        return respond(std::move(*refused));
+    // The reply can come after the request is gone: it keeps the caller without the body.
+    Caller kept = caller;
+    kept.body = {};
+    handler(context, record, caller,
+            [&context, kept = std::move(kept), respond = std::move(respond)](Outcome<Answer> outcome) {
+                respond(framing_detail::AnswerFramed<Row>(context, outcome, kept));
+            });
 }
 
 }  // namespace server

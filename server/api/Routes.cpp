@@ -13,9 +13,11 @@ void Routes::Add(Route route) {
 
 void Routes::HandleOperator(std::string_view path, Work work, OperatorHandler handler) {
     ApiContext& context = context_;
-    Add({std::string(path), work, false, [&context, handler](const HttpRequest& request, const std::string&) {
+    Add({std::string(path), work, false,
+         [&context, handler](const HttpRequest& request, const std::string&) {
              return handler(context, request);
-         }});
+         },
+         nullptr});
 }
 
 void Routes::HandleMount(std::string_view prefix, std::string_view label, MountHandler handler) {

@@ -3,6 +3,7 @@
 // identity sandbox mounted under a prefix. The table rows are registered by the area files
 // (AccountRoutes.cpp, BoardRoutes.cpp, ...); CheckEveryRow() refuses to start a server that
 // leaves a row without a handler.
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct Route {
     Work work = Work::Inline;
     bool adminBody = false;  // takes the administrator's larger body limit
     std::function<HttpResponse(const HttpRequest&, const std::string& client)> run;
+    // Set instead of `run` for a route that answers later: it hands the answer to `respond`.
+    std::function<void(const HttpRequest&, const std::string& client, Respond respond)> runLater;
 };
 
 // A handler for every path under a prefix; it gets the rest of the path, without the query.
@@ -45,7 +48,23 @@ public:
         Add({std::string(Row.path()), work, Row.row.framing == protocol::Framing::Admin,
              [&context, handler](const HttpRequest& request, const std::string& client) {
                  return Framed<Row>(context, request, client, handler);
-             }});
+             },
+             nullptr});
+    }
+
+    // The route of table row `Row` for a handler that answers later (see FramedLater): it starts
+    // on `work`'s threads and holds none of them while it waits.
+    template <const auto& Row>
+    void HandleLater(Work work, LaterHandlerFor<Row> handler) {
+        assert(work != Work::Hashing && "the password pool runs only answers made at once");
+        ApiContext& context = context_;
+        Route route{std::string(Row.path()), work, Row.row.framing == protocol::Framing::Admin, nullptr,
+                    nullptr};
+        route.runLater = [&context, handler](const HttpRequest& request, const std::string& client,
+                                             Respond respond) {
+            FramedLater<Row>(context, request, client, handler, std::move(respond));
+        };
+        Add(std::move(route));
     }
 
     // A path of the operator's that is not in the table; its handler reads the request itself.

@@ -13,9 +13,12 @@ struct Settings {
     // Network
     std::string listen_address = "127.0.0.1";
     std::int32_t listen_port = 8080;
-    std::int32_t io_threads = 0;      // 0: one per core
-    std::int32_t worker_threads = 4;  // blocking work: database writes, identity checks
-    std::string tls_cert_file;        // both set: TLS on the listening socket
+    std::int32_t io_threads = 0;  // 0: one per core
+    // Blocking work: database writes, identity checks. Most writers wait on their thread for the
+    // group commit that holds their write, so this also bounds how many of them share one sync
+    // (match results do not wait on a thread: any number of them share one).
+    std::int32_t worker_threads = 16;
+    std::string tls_cert_file;  // both set: TLS on the listening socket
     std::string tls_key_file;
 
     // Limits

@@ -1,12 +1,15 @@
 #include "server/http/HttpServer.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -48,6 +51,31 @@ int UsableCores() {
     unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? static_cast<int>(n) : 1;
 }
+
+namespace {
+
+// Every connection is a descriptor, and the usual soft limit (1,024) is far below the connection
+// cap: raise it towards the hard limit so that the cap, not the descriptor table, refuses the
+// surplus. Says so when even the hard limit leaves too few.
+void RaiseDescriptorLimit(int connections) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    // The store, the logs and the sockets of the identity provider need some of their own.
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 256;
+    if (limit.rlim_cur < wanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur < wanted) {
+        std::fprintf(stderr,
+                     "warning: %llu file descriptors allowed, fewer than max_connections (%d) needs; "
+                     "raise the hard limit (ulimit -Hn)\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), connections);
+    }
+}
+
+}  // namespace
 
 class SessionBase {
 public:
@@ -95,6 +123,9 @@ struct HttpServer::Shared {
     // Keeps a context running while it has no connection yet; released at shutdown.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::optional<tcp::acceptor> acceptor;
+    // Waits a moment before the next accept when one failed (out of descriptors): trying again at
+    // once would spin on the same pending connection.
+    std::optional<asio::steady_timer> acceptPause;
 
     asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
 
@@ -285,36 +316,40 @@ private:
         Write(std::move(response));
     }
 
+    // The answer's head is written by hand into a buffer the session keeps and goes out with the
+    // body in one gathered write: Beast's serializer costs more than everything else in a small
+    // answer. A HEAD answer has the headers of the GET answer and no body: a body would be read
+    // as the start of the next answer on a keep-alive connection.
     void Write(HttpResponse response) {
-        // A HEAD answer has the headers of the GET answer and no body: a body would be read as
-        // the start of the next answer on a keep-alive connection.
-        if (head_) return Send<http::empty_body>(std::move(response));
-        Send<http::string_body>(std::move(response));
-    }
-
-    template <class Body>
-    void Send(HttpResponse response) {
-        auto message = std::make_shared<http::response<Body>>();
-        message->version(11);
-        message->result(static_cast<http::status>(response.status));
-        message->set(http::field::server, "orbit-rush-server");
-        message->set(http::field::content_type, response.contentType);
-        for (auto& [name, value] : response.headers) message->set(name, value);
-        message->keep_alive(keepAlive_ && !closing_ && !shared_->stopping);
-        const std::size_t bytes = response.body.size();
-        if constexpr (std::is_same_v<Body, http::string_body>) {
-            message->body() = std::move(response.body);
-            message->prepare_payload();
-        } else {
-            message->content_length(bytes);
-        }
+        const bool keepAlive = keepAlive_ && !closing_ && !shared_->stopping;
         const unsigned status = response.status;
+        const std::size_t bytes = response.body.size();
+        head_text_.clear();
+        head_text_ += "HTTP/1.1 ";
+        head_text_ += std::to_string(status);
+        head_text_ += ' ';
+        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+        head_text_.append(reason.data(), reason.size());
+        head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: ";
+        head_text_ += response.contentType;
+        for (const auto& [name, value] : response.headers) {
+            head_text_ += "\r\n";
+            head_text_ += name;
+            head_text_ += ": ";
+            head_text_ += value;
+        }
+        head_text_ += "\r\nContent-Length: ";
+        head_text_ += std::to_string(bytes);
+        if (!keepAlive) head_text_ += "\r\nConnection: close";
+        head_text_ += "\r\n\r\n";
+        body_text_ = head_ ? std::string() : std::move(response.body);
         beast::get_lowest_layer(stream_).expires_after(
             std::chrono::milliseconds(settings().request_timeout_ms));
-        http::async_write(
-            stream_, *message,
-            [self = this->shared_from_this(), message, status, bytes](beast::error_code ec, std::size_t) {
-                self->OnWritten(ec, message->keep_alive(), status, bytes);
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(head_text_), asio::buffer(body_text_)};
+        asio::async_write(
+            stream_, buffers,
+            [self = this->shared_from_this(), keepAlive, status, bytes](beast::error_code ec, std::size_t) {
+                self->OnWritten(ec, keepAlive, status, bytes);
             });
     }
 
@@ -366,6 +401,8 @@ private:
     std::array<char, 8192> drain_{};
     std::size_t drained_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::string head_text_;  // the answer being written: its head and its body
+    std::string body_text_;
     std::string route_;
     Clock::time_point started_ = Clock::now();
     std::uint64_t id_ = 0;
@@ -379,8 +416,13 @@ void Accept(HttpServer::Shared* shared) {
     shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || shared->stopping) return;
-            // Out of descriptors and the like: keep serving the connections we have.
-            return Accept(shared);
+            // Out of descriptors and the like: keep serving the connections we have, and try
+            // again once some may have closed.
+            shared->acceptPause->expires_after(std::chrono::milliseconds(50));
+            shared->acceptPause->async_wait([shared](beast::error_code waited) {
+                if (!waited && !shared->stopping) Accept(shared);
+            });
+            return;
         }
         if (shared->stopping) return;
         beast::error_code ignored;
@@ -437,7 +479,9 @@ void HttpServer::Start() {
         s.ios.push_back(std::make_unique<asio::io_context>(1));
         s.keepRunning.push_back(asio::make_work_guard(*s.ios.back()));
     }
+    RaiseDescriptorLimit(s.settings.max_connections);
     s.acceptor.emplace(*s.ios[0]);
+    s.acceptPause.emplace(*s.ios[0]);
     s.acceptor->open(endpoint.protocol(), ec);
     if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) s.acceptor->bind(endpoint, ec);
@@ -468,6 +512,7 @@ void HttpServer::Shutdown() {
         asio::post(*s.ios[0], [shared = shared_.get()] {
             beast::error_code ignored;
             shared->acceptor->close(ignored);
+            shared->acceptPause->cancel();
         });
     }
     std::vector<std::shared_ptr<SessionBase>> live;

@@ -3,6 +3,9 @@
 // commit is on its way to disk wait together, and the next of them commits them all in one
 // transaction with one sync, each in a savepoint of its own so that one failing write does not
 // take the others along. Every writer returns only after the commit that holds its write.
+// Reads outside a write go through a second, read-only connection: a look-up never waits for a
+// commit's sync, so the writers that arrive meanwhile can queue up for the next group instead of
+// standing in line behind it one by one.
 #include "server/store/SqliteStore.h"
 
 #include <sqlite3.h>
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "server/store/Schema.h"
 
@@ -40,6 +44,24 @@ using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 using ErrorText = std::unique_ptr<char, FreeText>;
 
+// One SQLite connection and its prepared statements. The statements are declared after the
+// handle so that every one is finalized before the handle is closed.
+struct Connection {
+    Database db;
+    std::map<std::string, Statement> statements;
+
+    sqlite3_stmt* Prepare(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it != statements.end()) return it->second.get();
+        sqlite3_stmt* prepared = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        Statement stmt(prepared);
+        if (rc != SQLITE_OK) throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db.get()));
+        return statements.emplace(sql, std::move(stmt)).first->second.get();
+    }
+};
+
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) {
@@ -47,25 +69,34 @@ public:
         const int rc =
             sqlite3_open_v2(path.c_str(), &opened,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        db_.reset(opened);  // even a failed open hands back a handle to close
+        writer_.db.reset(opened);  // even a failed open hands back a handle to close
         if (rc != SQLITE_OK) {
             throw StoreError("cannot open SQLite database " + path + ": " +
-                             (db_ ? sqlite3_errmsg(db_.get()) : "out of memory"));
+                             (writer_.db ? sqlite3_errmsg(writer_.db.get()) : "out of memory"));
         }
-        sqlite3_busy_timeout(db_.get(), 5000);
+        sqlite3_busy_timeout(writer_.db.get(), 5000);
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a crash or power loss
         Exec("PRAGMA foreign_keys=ON");
         Migrate();
+        OpenReader(path);
+        committer_ = std::thread([this] { CommitLoop(); });
     }
 
-    ~SqliteStore() override = default;
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(groupMutex_);
+            stopping_ = true;
+            writesQueued_.notify_one();
+        }
+        committer_.join();
+    }
 
     std::string Kind() const override { return "sqlite"; }
 
     void ForEachAccount(const std::function<void(const Account&)>& visit) override {
-        std::lock_guard lock(mutex_);
-        Query q(*this, "SELECT " + kAccountColumns + " FROM accounts ORDER BY seq");
+        Reading reading(*this);
+        Query q(reading, "SELECT " + kAccountColumns + " FROM accounts ORDER BY seq");
         while (q.Step()) visit(ReadAccount(q));
     }
 
@@ -76,20 +107,20 @@ public:
     }
 
     std::optional<Account> FindAccount(std::string_view id) override {
-        std::lock_guard lock(mutex_);
-        return FindBy("id", id);
+        Reading reading(*this);
+        return FindBy(reading, "id", id);
     }
 
     std::optional<Account> FindAccountByFacebook(std::string_view fbId) override {
-        std::lock_guard lock(mutex_);
-        return FindBy("fb_id", fbId);
+        Reading reading(*this);
+        return FindBy(reading, "fb_id", fbId);
     }
 
     Account FindOrCreateFacebookAccount(const Account& candidate, bool& created) override {
         Account stored;
         Write([&] {
             created = false;
-            if (auto existing = FindBy("fb_id", candidate.fbId)) {
+            if (auto existing = FindBy(writer_, "fb_id", candidate.fbId)) {
                 stored = *existing;
                 return;
             }
@@ -100,10 +131,10 @@ public:
     }
 
     std::vector<Account> FindAccountsByFacebook(const std::vector<std::string>& fbIds) override {
-        std::lock_guard lock(mutex_);
+        Reading reading(*this);
         std::vector<Account> found;
         for (const auto& fbId : fbIds) {
-            if (auto account = FindBy("fb_id", fbId)) found.push_back(std::move(*account));
+            if (auto account = FindBy(reading, "fb_id", fbId)) found.push_back(std::move(*account));
         }
         return found;
     }
@@ -126,19 +157,33 @@ public:
         return result;
     }
 
+    void ApplyMatchLater(std::int64_t seq, std::string requestKey,
+                         std::function<MatchTotals(const MatchTotals&)> compute, MatchDone done) override {
+        struct Result {
+            MatchTotals totals;
+            bool replayed = false;
+        };
+        auto result = std::make_shared<Result>();
+        WriteLater([this, seq, requestKey = std::move(requestKey), compute = std::move(compute),
+                    result] { result->totals = ApplyMatchNow(seq, requestKey, compute, result->replayed); },
+                   [result, done = std::move(done)](std::exception_ptr error) {
+                       done(result->totals, result->replayed, error);
+                   });
+    }
+
     MatchTotals ApplyMatchNow(std::int64_t seq, std::string_view requestKey,
                               const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) {
         MatchTotals current;
         {
             Query q(
-                *this,
+                writer_,
                 "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
             q.Bind(1, seq);
             if (!q.Step()) throw StoreError("no such account");
             current = {q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
         }
         {
-            Query q(*this, "SELECT 1 FROM applied_matches WHERE account_seq = ?1 AND request_key = ?2");
+            Query q(writer_, "SELECT 1 FROM applied_matches WHERE account_seq = ?1 AND request_key = ?2");
             q.Bind(1, seq);
             q.Bind(2, requestKey);
             replayed = q.Step();
@@ -146,7 +191,7 @@ public:
         if (replayed) return current;
         const MatchTotals next = compute(current);
         {
-            Query q(*this,
+            Query q(writer_,
                     "UPDATE accounts SET trophy = ?1, max_trophy = ?2, gold = ?3, win_sequence = ?4, "
                     "crown_level = ?5 WHERE seq = ?6");
             q.Bind(1, next.trophy);
@@ -158,7 +203,7 @@ public:
             q.Run();
         }
         {
-            Query q(*this,
+            Query q(writer_,
                     "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3)");
             q.Bind(1, seq);
             q.Bind(2, requestKey);
@@ -176,7 +221,7 @@ public:
         const std::int64_t now = Now();
         for (const auto& level : levels) {
             Query q(
-                *this,
+                writer_,
                 "INSERT INTO editor_levels (designer, level, level_data, updated_at) VALUES (?1, ?2, ?3, ?4) "
                 "ON CONFLICT (designer, level) DO UPDATE SET level_data = excluded.level_data, "
                 "updated_at = excluded.updated_at");
@@ -189,9 +234,9 @@ public:
     }
 
     std::vector<EditorLevel> GetEditorLevels(std::string_view designer) override {
-        std::lock_guard lock(mutex_);
+        Reading reading(*this);
         std::vector<EditorLevel> levels;
-        Query q(*this, "SELECT level, level_data FROM editor_levels WHERE designer = ?1 ORDER BY level");
+        Query q(reading, "SELECT level, level_data FROM editor_levels WHERE designer = ?1 ORDER BY level");
         q.Bind(1, designer);
         while (q.Step()) levels.push_back({q.Int(0), q.Text(1)});
         return levels;
@@ -202,7 +247,7 @@ public:
     }
 
     void SaveLevelAnalyticsNow(const LevelAnalyticsRow& row) {
-        Query q(*this,
+        Query q(writer_,
                 "INSERT INTO level_analytics (level_id, level_version, is_success, account_id, session_hash, "
                 "received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         q.Bind(1, row.levelId);
@@ -217,7 +262,7 @@ public:
     void SaveSupportTicket(const SupportTicketRow& row) override {
         Write([&] {
             Query q(
-                *this,
+                writer_,
                 "INSERT INTO support_tickets (email, content, game_id, received_at) VALUES (?1, ?2, ?3, ?4)");
             q.Bind(1, row.email);
             q.Bind(2, row.content);
@@ -230,21 +275,21 @@ public:
     bool ArchivePeriod(const ArchivedPeriod& period) override {
         bool archived = false;
         Write([&] {
-            Query q(*this,
+            Query q(writer_,
                     "INSERT INTO archived_periods (sequence, end_date, rows_json) VALUES (?1, ?2, ?3) "
                     "ON CONFLICT (sequence) DO NOTHING");
             q.Bind(1, period.sequence);
             q.Bind(2, period.endDate);
             q.Bind(3, period.rowsJson);
             q.Run();
-            archived = sqlite3_changes(db_.get()) > 0;
+            archived = sqlite3_changes(writer_.db.get()) > 0;
         });
         return archived;
     }
 
     std::optional<ArchivedPeriod> GetArchivedPeriod(std::int32_t sequence) override {
-        std::lock_guard lock(mutex_);
-        Query q(*this, "SELECT sequence, end_date, rows_json FROM archived_periods WHERE sequence = ?1");
+        Reading reading(*this);
+        Query q(reading, "SELECT sequence, end_date, rows_json FROM archived_periods WHERE sequence = ?1");
         q.Bind(1, sequence);
         if (!q.Step()) return std::nullopt;
         return ArchivedPeriod{q.Int(0), q.Int64(1), q.Text(2)};
@@ -258,20 +303,20 @@ public:
     }
 
     std::int64_t CountAccounts() override {
-        std::lock_guard lock(mutex_);
-        Query q(*this, "SELECT COUNT(*) FROM accounts");
+        Reading reading(*this);
+        Query q(reading, "SELECT COUNT(*) FROM accounts");
         q.Step();
         return q.Int64(0);
     }
 
     std::int64_t CountRecords(std::string_view kind) override {
-        std::lock_guard lock(mutex_);
         // The table name comes from this fixed list, never from the caller's text.
         const char* sql = kind == "level_analytics"   ? "SELECT COUNT(*) FROM level_analytics"
                           : kind == "support_tickets" ? "SELECT COUNT(*) FROM support_tickets"
                                                       : nullptr;
         if (sql == nullptr) throw StoreError("unknown record kind");
-        Query q(*this, sql);
+        Reading reading(*this);
+        Query q(reading, sql);
         q.Step();
         return q.Int64(0);
     }
@@ -285,7 +330,8 @@ private:
     // One prepared statement, reset and cleared of its bindings when the query ends.
     class Query {
     public:
-        Query(SqliteStore& store, const std::string& sql) : store_(store), stmt_(store.Prepare(sql)) {}
+        Query(Connection& connection, const std::string& sql)
+            : db_(connection.db.get()), stmt_(connection.Prepare(sql)) {}
         ~Query() {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
@@ -301,7 +347,7 @@ private:
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_ROW) return true;
             if (rc == SQLITE_DONE) return false;
-            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(store_.db_.get()));
+            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db_));
         }
         void Run() {
             while (Step()) {
@@ -317,10 +363,9 @@ private:
 
     private:
         void Check(int rc) {
-            if (rc != SQLITE_OK)
-                throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(store_.db_.get()));
+            if (rc != SQLITE_OK) throw StoreError(std::string("SQLite bind: ") + sqlite3_errmsg(db_));
         }
-        SqliteStore& store_;
+        sqlite3* db_;
         sqlite3_stmt* stmt_;  // borrowed from the store's statement cache
     };
 
@@ -328,7 +373,7 @@ private:
     public:
         explicit Transaction(SqliteStore& store) : store_(store) { store_.Exec("BEGIN IMMEDIATE"); }
         ~Transaction() {
-            if (!done_) sqlite3_exec(store_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!done_) sqlite3_exec(store_.writer_.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
         void Commit() {
             store_.Exec("COMMIT");
@@ -340,20 +385,38 @@ private:
         bool done_ = false;
     };
 
-    sqlite3_stmt* Prepare(const std::string& sql) {
-        auto it = statements_.find(sql);
-        if (it != statements_.end()) return it->second.get();
-        sqlite3_stmt* prepared = nullptr;
+    // A read outside a write: on the read-only connection, or on the writer's when the database
+    // has only one (an in-memory one).
+    class Reading {
+    public:
+        explicit Reading(SqliteStore& store)
+            : lock_(store.reader_ ? store.readerMutex_ : store.mutex_),
+              connection_(store.reader_ ? *store.reader_ : store.writer_) {}
+        operator Connection&() { return connection_; }
+
+    private:
+        std::unique_lock<std::recursive_mutex> lock_;
+        Connection& connection_;
+    };
+
+    void OpenReader(const std::string& path) {
+        if (path == ":memory:" || path.rfind("file:", 0) == 0) return;
+        sqlite3* opened = nullptr;
         const int rc =
-            sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-        Statement stmt(prepared);
-        if (rc != SQLITE_OK) throw StoreError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_.get()));
-        return statements_.emplace(sql, std::move(stmt)).first->second.get();
+            sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+        auto reader = std::make_unique<Connection>();
+        reader->db.reset(opened);
+        if (rc != SQLITE_OK) {
+            throw StoreError("cannot open SQLite database " + path + " for reading: " +
+                             (reader->db ? sqlite3_errmsg(reader->db.get()) : "out of memory"));
+        }
+        sqlite3_busy_timeout(reader->db.get(), 5000);
+        reader_ = std::move(reader);
     }
 
     void Exec(const char* sql) {
         char* text = nullptr;
-        const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &text);
+        const int rc = sqlite3_exec(writer_.db.get(), sql, nullptr, nullptr, &text);
         ErrorText error(text);
         if (rc != SQLITE_OK)
             throw StoreError(std::string("SQLite: ") + (error ? error.get() : "unknown error"));
@@ -364,14 +427,14 @@ private:
         Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         int current = 0;
         {
-            Query q(*this, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            Query q(writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
             if (q.Step()) current = q.Int(0);
         }
         for (const auto& migration : SqliteMigrations()) {
             if (migration.version <= current) continue;
             Transaction tx(*this);
             for (const auto& statement : migration.statements) Exec(statement.c_str());
-            Query q(*this, "INSERT INTO schema_version (version) VALUES (?1)");
+            Query q(writer_, "INSERT INTO schema_version (version) VALUES (?1)");
             q.Bind(1, migration.version);
             q.Run();
             tx.Commit();
@@ -396,8 +459,8 @@ private:
     }
 
     // `column` is one of two fixed names chosen by the callers above, never outside input.
-    std::optional<Account> FindBy(const char* column, std::string_view value) {
-        Query q(*this, "SELECT " + kAccountColumns + " FROM accounts WHERE " + column + " = ?1");
+    std::optional<Account> FindBy(Connection& connection, const char* column, std::string_view value) {
+        Query q(connection, "SELECT " + kAccountColumns + " FROM accounts WHERE " + column + " = ?1");
         q.Bind(1, value);
         if (!q.Step()) return std::nullopt;
         return ReadAccount(q);
@@ -405,7 +468,7 @@ private:
 
     Account InsertAccount(const Account& account) {
         Query q(
-            *this,
+            writer_,
             "INSERT INTO accounts (id, password_hash, nickname, country, fb_id, trophy, max_trophy, gold, "
             "win_sequence, crown_level, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         q.Bind(1, account.id);
@@ -424,49 +487,85 @@ private:
         q.Bind(11, account.createdAt);
         q.Run();
         Account stored = account;
-        stored.seq = sqlite3_last_insert_rowid(db_.get());
+        stored.seq = sqlite3_last_insert_rowid(writer_.db.get());
         return stored;
     }
 
     void UpdateText(const char* sql, std::string_view text, std::int64_t seq) {
         Write([&] {
-            Query q(*this, sql);
+            Query q(writer_, sql);
             q.Bind(1, text);
             q.Bind(2, seq);
             q.Run();
         });
     }
 
-    // One write waiting for its group commit.
+    // One write waiting for its group commit. A caller that waits (Write) is told through
+    // `finished`; one that does not (WriteLater) through `then`, on the committer's thread.
     struct PendingWrite {
-        const std::function<void()>* work;
+        std::function<void()> work;
+        std::function<void(std::exception_ptr)> then;
         std::exception_ptr error;
-        bool done = false;
+        bool finished = false;
     };
 
     // Runs `work` inside the next group commit and returns once that commit is durable; rethrows
     // what `work` threw (its changes rolled back, the group's kept) or the commit's failure.
     void Write(const std::function<void()>& work) {
-        PendingWrite write{&work, nullptr, false};
+        PendingWrite write{[&work] { work(); }, nullptr, nullptr, false};
         std::unique_lock lock(groupMutex_);
-        queued_.push_back(&write);
-        while (!write.done) {
-            if (committing_) {
-                groupDone_.wait(lock);
-                continue;
-            }
-            // This writer leads the next group: everything queued so far, its own write among them.
-            committing_ = true;
+        Enqueue(&write);
+        groupDone_.wait(lock, [&] { return write.finished; });
+        lock.unlock();
+        if (write.error) std::rethrow_exception(write.error);
+    }
+
+    // Queues `work` for the next group commit and returns at once; `then` gets what `work` threw
+    // or the commit's failure (null when the write is durable) once that commit is over.
+    void WriteLater(std::function<void()> work, std::function<void(std::exception_ptr)> then) {
+        auto write = std::make_unique<PendingWrite>();
+        write->work = std::move(work);
+        write->then = std::move(then);
+        std::lock_guard lock(groupMutex_);
+        Enqueue(write.release());  // the committer owns it from here
+    }
+
+    // With groupMutex_ held.
+    void Enqueue(PendingWrite* write) {
+        queued_.push_back(write);
+        if (committerWaiting_) writesQueued_.notify_one();
+    }
+
+    // The committer: whatever queued while the last group was on its way to disk goes in the
+    // next group, so the more writers arrive together, the fewer syncs each of them waits for.
+    void CommitLoop() {
+        std::unique_lock lock(groupMutex_);
+        for (;;) {
+            committerWaiting_ = true;
+            writesQueued_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+            committerWaiting_ = false;
+            if (queued_.empty()) return;  // stopping, and every write is answered
             std::vector<PendingWrite*> group;
             group.swap(queued_);
             lock.unlock();
             CommitGroup(group);
+            std::vector<PendingWrite*> waiting;
+            for (PendingWrite* member : group) {
+                if (!member->then) {
+                    waiting.push_back(member);
+                    continue;
+                }
+                std::unique_ptr<PendingWrite> owned(member);
+                try {
+                    owned->then(owned->error);
+                } catch (...) {
+                    // An answer that cannot be built is the caller's to report; the write stands.
+                }
+            }
             lock.lock();
-            for (PendingWrite* member : group) member->done = true;
-            committing_ = false;
+            for (PendingWrite* member : waiting) member->finished = true;
             groupDone_.notify_all();
         }
-        if (write.error) std::rethrow_exception(write.error);
     }
 
     void CommitGroup(const std::vector<PendingWrite*>& group) {
@@ -474,14 +573,14 @@ private:
         try {
             Transaction tx(*this);
             for (PendingWrite* member : group) {
-                Exec("SAVEPOINT write");
+                Query(writer_, "SAVEPOINT write").Run();
                 try {
-                    (*member->work)();
-                    Exec("RELEASE write");
+                    member->work();
+                    Query(writer_, "RELEASE write").Run();
                 } catch (...) {
                     member->error = std::current_exception();
-                    Exec("ROLLBACK TO write");
-                    Exec("RELEASE write");
+                    Query(writer_, "ROLLBACK TO write").Run();
+                    Query(writer_, "RELEASE write").Run();
                 }
             }
             tx.Commit();
@@ -493,15 +592,21 @@ private:
         }
     }
 
-    // Declared before the statements so that it is closed after every statement is finalized.
-    Database db_;
+    // The connection that writes (guarded by mutex_), and the read-only one (guarded by
+    // readerMutex_; none for an in-memory database).
+    Connection writer_;
     std::recursive_mutex mutex_;
-    std::map<std::string, Statement> statements_;
-    // The group commit: writes queued for the next group, and whether a group is being committed.
+    std::unique_ptr<Connection> reader_;
+    std::recursive_mutex readerMutex_;
+    // The group commit: writes queued for the next group, and the thread that commits them
+    // (started last, stopped first).
     std::mutex groupMutex_;
     std::condition_variable groupDone_;
+    std::condition_variable writesQueued_;
     std::vector<PendingWrite*> queued_;
-    bool committing_ = false;
+    bool committerWaiting_ = false;
+    bool stopping_ = false;
+    std::thread committer_;
 };
 
 }  // namespace

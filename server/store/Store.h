@@ -2,6 +2,7 @@
 // Everything the server keeps, behind one interface with a SQLite and a PostgreSQL back end.
 // Every method is one transaction; a failure throws StoreError and changes nothing.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,22 @@ public:
     virtual MatchTotals ApplyMatch(std::int64_t seq, std::string_view requestKey,
                                    const std::function<MatchTotals(const MatchTotals&)>& compute,
                                    bool& replayed) = 0;
+    // The same, without waiting: returns at once and calls `done` with the totals once the write
+    // is durable, or with what went wrong (the totals then mean nothing). A store that commits on
+    // a thread of its own calls it from there; this one writes on the caller's thread.
+    using MatchDone = std::function<void(const MatchTotals& totals, bool replayed, std::exception_ptr error)>;
+    virtual void ApplyMatchLater(std::int64_t seq, std::string requestKey,
+                                 std::function<MatchTotals(const MatchTotals&)> compute, MatchDone done) {
+        MatchTotals totals;
+        bool replayed = false;
+        std::exception_ptr error;
+        try {
+            totals = ApplyMatch(seq, requestKey, compute, replayed);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(totals, replayed, error);
+    }
 
     // Replaces the given levels of one designer, all or none.
     virtual void SaveEditorLevels(std::string_view designer, const std::vector<EditorLevel>& levels) = 0;

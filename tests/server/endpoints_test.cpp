@@ -152,6 +152,49 @@ TEST_P(Endpoints, WindowsAndMainPageComeFromTheBoards) {
     }
 }
 
+// Windows and the main page come from rows kept between writes: a match result shows in the very
+// next answer of either, signed, and an identified caller's answer is signed for that caller.
+TEST_P(Endpoints, KeptWindowsShowAMatchResultInTheirNextAnswer) {
+    for (int i = 1; i <= 12; ++i) server_->AddPlayer(std::string("s").append(std::to_string(i)), "de", i);
+    GetLeaderboardRequestDTO window;
+    window.min = 1;
+    window.max = 10;
+    GetMainPageRequestDTO page;
+    page.country = "de";
+    const auto top = [&] {
+        auto rows = Verified<GetLeaderboardResponseDTO>(PostSigned(port(), "getLeaderboard", window));
+        EXPECT_TRUE(rows.success);
+        EXPECT_EQ(rows.leaderboard.size(), 10u);
+        return rows.leaderboard.empty() ? PlayerDTO() : rows.leaderboard.front();
+    };
+    const auto mainTop = [&] {
+        auto main = Verified<GetMainPageResponseDTO>(PostSigned(port(), "getMainPage", page));
+        EXPECT_TRUE(main.success);
+        return main.leaderboard.empty() ? PlayerDTO() : main.leaderboard.front();
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(top().nickname, "s12");
+        EXPECT_EQ(mainTop().nickname, "s12");
+    }
+
+    auto [id, jwt] = Login();
+    MatchCompleteRequestDTO match;
+    match.jwt = jwt;
+    match.result.resize(1);
+    match.result[0].order = 1;
+    match.result[0].isCompleted = true;
+    ASSERT_TRUE(
+        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    EXPECT_EQ(top()._id, id);
+    EXPECT_EQ(top().trophy, 20);
+    EXPECT_EQ(mainTop()._id, id);
+
+    window.jwt = jwt;
+    auto mine = Verified<GetLeaderboardResponseDTO>(PostSigned(port(), "getLeaderboard", window, id), id);
+    ASSERT_TRUE(mine.success);
+    EXPECT_EQ(mine.leaderboard.front()._id, id);
+}
+
 TEST_P(Endpoints, IdentifiedPlayerSeesRowsAroundItselfAndItsTrophies) {
     for (int i = 0; i < 300; ++i)
         server_->AddPlayer(std::string("x").append(std::to_string(i)), "fr", 3000 - i);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,57 @@ TEST(GroupCommit, EveryReturnedWriteIsStoredAndAFailingOneTakesNoOtherAlong) {
         ASSERT_TRUE(account);
         EXPECT_EQ(account->trophy, 20 * kWritesEach) << "writer " << w;
     }
+}
+
+// A write that does not wait on its thread (how match results are written) hears back only once
+// its group is committed: by then another connection already reads it. Many queued from one
+// thread at once all land, and one that fails takes none of the others along.
+TEST(GroupCommit, AWriteThatDoesNotWaitIsAnsweredOnlyOnceOthersCanReadIt) {
+    testing_support::TempDir dir("orbit-group-commit-later");
+    const std::string url = "sqlite:" + dir.str() + "/store.db";
+    constexpr int kWrites = 200;
+    auto store = server::OpenStore(url, server::Settings());
+    server::Account account;
+    account.id = "later-writer";
+    account.passwordHash.assign(1, '!');
+    const std::int64_t seq = store->CreateAccount(account).seq;
+
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int answered = 0;
+    int failed = 0;
+    int unseen = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        // Every tenth goes to an account that does not exist.
+        const std::int64_t target = i % 10 == 0 ? 999'999 : seq;
+        store->ApplyMatchLater(
+            target, Numbered("upload-", i),
+            [](server::MatchTotals t) {
+                t.trophy += 20;
+                return t;
+            },
+            [&](const server::MatchTotals& totals, bool replayed, std::exception_ptr error) {
+                std::lock_guard lock(mutex);
+                if (error) {
+                    ++failed;
+                } else {
+                    EXPECT_FALSE(replayed);
+                    // Read through the store's other connection: only a committed write shows.
+                    auto stored = store->FindAccount("later-writer");
+                    if (!stored || stored->trophy < totals.trophy) ++unseen;
+                }
+                if (++answered == kWrites) allDone.notify_all();
+            });
+    }
+    {
+        std::unique_lock lock(mutex);
+        allDone.wait(lock, [&] { return answered == kWrites; });
+    }
+    EXPECT_EQ(failed, kWrites / 10);
+    EXPECT_EQ(unseen, 0);
+    store.reset();
+    auto reopened = server::OpenStore(url, server::Settings());
+    EXPECT_EQ(reopened->FindAccount("later-writer")->trophy, 20 * (kWrites - kWrites / 10));
 }
 
 }  // namespace
