@@ -9,6 +9,7 @@
 #include "server/api/MatchRules.h"
 #include "server/api/Routes.h"
 #include "server/api/Validation.h"
+#include "server/rank/Boards.h"
 #include "server/rank/Leaderboards.h"
 #include "server/rank/WeeklyRollOver.h"
 #include "server/store/Store.h"
@@ -114,8 +115,12 @@ void MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body, con
     std::vector<std::int32_t> places;
     for (const auto& result : body.result) places.push_back(result.order);
     const std::int64_t seq = *caller.seq;
-    // The store commits in order on one thread and calls back in that order, so the board takes
-    // this account's totals in the order the store committed them.
+    // A store that commits on a thread of its own commits in order and calls back in that order,
+    // so the board takes this account's totals in the order the store committed them. A store that
+    // writes on this thread (a worker, see below) calls back before it returns: the account's lock
+    // keeps its write and its board update together.
+    std::unique_lock<std::mutex> accountLock;
+    if (!context.store.CommitsInBackground()) accountLock = std::unique_lock(context.AccountLock(seq));
     context.store.ApplyMatchLater(
         seq, std::move(requestKey),
         [&context, places](MatchTotals current) {
@@ -131,7 +136,14 @@ void MatchComplete(ApiContext& context, const MatchCompleteRequestDTO& body, con
                 }
                 return reply(Refuse(500, "internal error"));
             }
-            context.boards.SetTrophy(seq, totals.trophy);
+            try {
+                context.boards.SetTrophy(seq, totals.trophy);
+            } catch (const RankIndexUnavailable& e) {
+                // The write is durable; the shared boards take it from the store when they are
+                // back, and the player's retry is recognised and counted once.
+                std::fprintf(stderr, "rank index unavailable on matchComplete: %s\n", e.what());
+                return reply(Refuse(503, "the leaderboards are unavailable, try again"));
+            }
             MatchCompleteResponseDTO answer;
             answer.success = true;
             answer.trophy = totals.trophy;
@@ -182,7 +194,10 @@ void AddBoardRoutes(Routes& routes) {
     routes.Handle<endpoints::kGetMainPage>(Work::Inline, GetMainPage);
     routes.Handle<endpoints::kGetLeaderboard>(Work::Inline, GetLeaderboard);
     routes.Handle<endpoints::kGetLastWeekLeaderboard>(Work::Blocking, GetLastWeekLeaderboard);
-    routes.HandleLater<endpoints::kMatchComplete>(Work::Inline, MatchComplete);
+    // On the network thread only when the store commits elsewhere; a store that writes on the
+    // calling thread gets a worker, so a network thread never waits for the database.
+    routes.HandleLater<endpoints::kMatchComplete>(
+        routes.context().store.CommitsInBackground() ? Work::Inline : Work::Blocking, MatchComplete);
     routes.Handle<endpoints::kGetFriends>(Work::Blocking, GetFriends);
     routes.Handle<endpoints::kLevelAnalytics>(Work::Blocking, LevelAnalytics);
 }

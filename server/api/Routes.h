@@ -41,6 +41,8 @@ public:
     Routes(const Routes&) = delete;
     Routes& operator=(const Routes&) = delete;
 
+    ApiContext& context() const { return context_; }
+
     // The route of table row `Row`, framed as the row says.
     template <const auto& Row>
     void Handle(Work work, HandlerFor<Row> handler) {

@@ -157,6 +157,8 @@ public:
         return result;
     }
 
+    bool CommitsInBackground() const override { return true; }
+
     void ApplyMatchLater(std::int64_t seq, std::string requestKey,
                          std::function<MatchTotals(const MatchTotals&)> compute, MatchDone done) override {
         struct Result {

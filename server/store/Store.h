@@ -96,6 +96,9 @@ public:
     // is durable, or with what went wrong (the totals then mean nothing). A store that commits on
     // a thread of its own calls it from there; this one writes on the caller's thread.
     using MatchDone = std::function<void(const MatchTotals& totals, bool replayed, std::exception_ptr error)>;
+    // True when ApplyMatchLater returns before the write is durable (the store commits on a thread of
+    // its own); false when it writes on the caller's thread, as this one does.
+    virtual bool CommitsInBackground() const { return false; }
     virtual void ApplyMatchLater(std::int64_t seq, std::string requestKey,
                                  std::function<MatchTotals(const MatchTotals&)> compute, MatchDone done) {
         MatchTotals totals;
