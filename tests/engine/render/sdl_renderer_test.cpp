@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -158,6 +160,81 @@ TEST_F(SdlRendererTest, PicturesFromMemoryDrawRound) {
     engine.Advance(1);
     ASSERT_TRUE(render->Screenshot(png));
     EXPECT_LT(ReadPixel(png, 100, 150).r, 50) << "forgotten: a plain circle of the image's colour";
+}
+
+// Labels from the glyph atlas look the same in the frame where the atlas outgrows its first size
+// (what was batched before goes out with the old atlas) as in a later frame drawn from the grown one.
+TEST_F(SdlRendererTest, LabelsSurviveTheGlyphAtlasGrowing) {
+    Renderer& r = render->renderer();
+    auto label = [](const std::string& text, float px, Vec2 at) {
+        TextDraw t;
+        t.text = text;
+        t.pixelSize = px;
+        t.origin = at;
+        t.boxSize = {200, px * 1.5f};
+        t.wrap = false;
+        return t;
+    };
+    auto frame = [&](const std::string& png) {
+        r.BeginFrame(Color::Black());
+        r.DrawText(label("Orbit 42", 20, {0, 260}));
+        // Many big glyphs, more than the first atlas holds: it grows while the frame is drawn.
+        for (int size = 60; size <= 120; size += 20)
+            for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+                r.DrawText(label(std::string(3, c), static_cast<float>(size), {0, 0}));
+        r.EndFrame();
+        auto shot = r.Screenshot(png);
+        ASSERT_TRUE(shot) << shot.error();
+    };
+    const std::string first = (dir.path() / "first.png").string(),
+                      later = (dir.path() / "later.png").string();
+    frame(first);
+    frame(later);
+    // The label's rows, from the top of the window.
+    auto rows = [](const std::string& png) {
+        std::vector<int> reds;
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        if (!loaded) return reds;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        for (int y = 8; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                reds.push_back(static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4]);
+        SDL_FreeSurface(s);
+        return reds;
+    };
+    const std::vector<int> grown = rows(first), settled = rows(later);
+    ASSERT_FALSE(grown.empty());
+    EXPECT_EQ(grown, settled);
+    EXPECT_GT(std::count_if(grown.begin(), grown.end(), [](int red) { return red > 128; }), 50)
+        << "the label is drawn";
+}
+
+// A window that keeps no frames draws all the same, and says so when asked for a screenshot;
+// keeping them again, the next frame can be saved.
+TEST_F(SdlRendererTest, AWindowThatKeepsNoFramesRefusesScreenshotsUntilItDoesAgain) {
+    auto* sdl = dynamic_cast<SdlRenderer*>(&render->renderer());
+    ASSERT_NE(sdl, nullptr);
+    sdl->KeepLastFrame(false);
+    auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
+    square->color = {1, 0, 0, 1};
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    engine.Advance(2);
+    EXPECT_GT(render->lastFrame().backend.triangles, 0);
+    const std::string png = (dir.path() / "kept.png").string();
+    auto refused = render->Screenshot(png);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("does not keep"), std::string::npos) << refused.error();
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    sdl->KeepLastFrame(true);
+    engine.Advance(1);
+    auto shot = render->Screenshot(png);
+    ASSERT_TRUE(shot) << shot.error();
+    EXPECT_GT(ReadPixel(png, 100, 150).r, 200) << "the square";
 }
 
 }  // namespace
