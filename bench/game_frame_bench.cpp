@@ -7,7 +7,7 @@
 //                      balls in flight, beams, time scale, and resident memory in MB at the end
 //                      (rss_mb; rss_peak_mb the most it reached) with where it is: the GL driver's
 //                      code and data, the malloc heap, big anonymous blocks, the X server's shared
-//                      image and the rest.
+//                      image and the rest; glyph_atlas_px, the glyph atlas's side.
 //                      ORBIT_BENCH_FRAMES=n times n frames instead of 600; ORBIT_BENCH_SHOTS=folder
 //                      saves the last frame of each size as a PNG.
 //   BM_StartToMenu     wall time from starting the orbit-rush program (window, real time) to the
@@ -134,6 +134,7 @@ struct FrameFigures {
     static constexpr int kMostFrames = 100000;
     char error[256] = {};
     int frames = 0;
+    double atlasSize = 0;
     double cpuMsPerFrame = 0;  // every thread's, the driver's drawing threads too
     double drawCalls = 0, triangles = 0, flying = 0, beams = 0, timeScale = 0;
     Memory memory;
@@ -200,6 +201,7 @@ void MeasureFrames(int w, int h, FrameFigures& out) {
     for (orbit::BallController* ball : driver->balls()) out.flying += ball->IsMoving() ? 1 : 0;
     out.beams = pools->CountActive(orbit::PooledObject::Laser);
     out.timeScale = e.time.timeScale;
+    out.atlasSize = sdl->glyphAtlasSize();
     out.memory = MeasureMemory();
     // ORBIT_BENCH_SHOTS=folder keeps the last frame of each size, to check the look.
     if (const char* shots = std::getenv("ORBIT_BENCH_SHOTS")) {
@@ -263,6 +265,7 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     state.counters["balls_in_flight"] = f.flying;
     state.counters["beams"] = f.beams;
     state.counters["time_scale"] = f.timeScale;
+    state.counters["glyph_atlas_px"] = f.atlasSize;
     state.counters["rss_mb"] = f.memory.total;
     state.counters["rss_peak_mb"] = f.memory.peak;
     state.counters["rss_gl_driver_mb"] = f.memory.glDriver;

@@ -72,6 +72,7 @@ public:
 
     SDL_Window* window() const { return window_.get(); }
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
+    int glyphAtlasSize() const { return atlasSize_; }  // pixels on a side; 0 before the first label
 
 private:
     // The video, font and picture libraries, started before the renderer is made and shut down
