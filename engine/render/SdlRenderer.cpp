@@ -26,6 +26,8 @@ constexpr std::size_t kMostCachedTexts = 2048;
 // full at that size, it starts over. A screen's worth of labels fits in the first size or two.
 constexpr int kFirstAtlasSize = 512;
 constexpr int kLargestAtlasSize = 2048;
+// An opaque run of triangles covering this share of the output is drawn without blending.
+constexpr float kOpaqueRunShare = 1.f / 16;
 // Rows of transparent pixels cleared at once in a new atlas.
 constexpr int kClearRows = 64;
 
@@ -192,11 +194,50 @@ void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::
         rgba_[4 * i + 2] = Byte(v.color.b);
         rgba_[4 * i + 3] = Byte(v.color.a);
     }
-    SDL_RenderGeometryRaw(renderer_.get(), nullptr, xy_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
-                          static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()),
-                          sizeof(int));
-    ++currentStats_.drawCalls;
+    // Triangles [from, to) of the batch, blended or not.
+    auto submit = [&](std::size_t from, std::size_t to, bool blend) {
+        if (from == to) return;
+        if (!blend) SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderGeometryRaw(renderer_.get(), nullptr, xy_.data(), 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
+                              static_cast<int>(vertices.size()), indices.data() + 3 * from,
+                              static_cast<int>(3 * (to - from)), sizeof(int));
+        if (!blend) SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+        ++currentStats_.drawCalls;
+    };
+    // A big run of opaque triangles (the play field, a panel) goes out without blending. The
+    // pixels are the same (alpha 1 blends to the source exactly), but a software rasteriser then
+    // need not read the frame back under it, and drops what was drawn before on the tiles it
+    // covers whole. Small opaque runs stay in the blended call: another call would cost more.
+    auto opaque = [&](std::size_t t) {
+        return rgba_[4 * indices[3 * t] + 3] == 255 && rgba_[4 * indices[3 * t + 1] + 3] == 255 &&
+               rgba_[4 * indices[3 * t + 2] + 3] == 255;
+    };
+    auto area = [&](std::size_t t) {
+        const float* a = &xy_[2 * indices[3 * t]];
+        const float* b = &xy_[2 * indices[3 * t + 1]];
+        const float* c = &xy_[2 * indices[3 * t + 2]];
+        return std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) * 0.5f;
+    };
+    const float bigRun = kOpaqueRunShare * h * static_cast<float>(width());
+    const std::size_t triangles = indices.size() / 3;
+    std::size_t blendedFrom = 0;
+    for (std::size_t t = 0; t < triangles;) {
+        if (!opaque(t)) {
+            ++t;
+            continue;
+        }
+        std::size_t end = t;
+        float covered = 0;
+        for (; end < triangles && opaque(end); ++end) covered += area(end);
+        if (covered >= bigRun) {
+            submit(blendedFrom, t, true);
+            submit(t, end, false);
+            blendedFrom = end;
+        }
+        t = end;
+    }
+    submit(blendedFrom, triangles, true);
     currentStats_.triangles += static_cast<int>(indices.size() / 3);
     currentStats_.vertices += static_cast<int>(vertices.size());
     currentStats_.submitMilliseconds += Since(start);

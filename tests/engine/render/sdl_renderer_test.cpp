@@ -237,4 +237,44 @@ TEST_F(SdlRendererTest, AWindowThatKeepsNoFramesRefusesScreenshotsUntilItDoesAga
     EXPECT_GT(ReadPixel(png, 100, 150).r, 200) << "the square";
 }
 
+// A big opaque run inside a batch goes out as a call of its own without blending; what comes
+// before and after it still blends, in the order it was given.
+TEST_F(SdlRendererTest, ABigOpaqueRunKeepsThePaintersOrderAndTheBlendingAroundIt) {
+    Renderer& r = render->renderer();
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    auto quad = [&](Vec2 lo, Vec2 hi, Color c) {
+        const int first = static_cast<int>(vertices.size());
+        for (Vec2 p : {lo, Vec2{hi.x, lo.y}, hi, Vec2{lo.x, hi.y}}) vertices.push_back({p, c});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    quad({0, 0}, {200, 300}, {1, 0, 0, 0.5f});    // half red over the blue
+    quad({0, 0}, {100, 300}, {0, 1, 0, 1});       // opaque green on the left half
+    quad({0, 150}, {200, 300}, {1, 1, 1, 0.5f});  // half white over the top half
+    r.BeginFrame(Color::FromBytes(0, 0, 255));
+    r.DrawTriangles(vertices, indices);
+    r.EndFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r.lastFrameStats().triangles, 6);
+    const std::string png = (dir.path() / "opaque.png").string();
+    ASSERT_TRUE(r.Screenshot(png));
+    struct Case {
+        int x, yFromTop;
+        Pixel expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {50, 250, {0, 255, 0}, "green, drawn over the red"},
+        {150, 250, {128, 0, 127}, "red blended over the blue"},
+        {50, 50, {128, 255, 128}, "white blended over the green"},
+        {150, 50, {191, 128, 191}, "white blended over red over blue"},
+    };
+    for (const Case& c : cases) {
+        const Pixel p = ReadPixel(png, c.x, c.yFromTop);
+        EXPECT_NEAR(p.r, c.expected.r, 2) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 2) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 2) << c.what;
+    }
+}
+
 }  // namespace
