@@ -1,8 +1,15 @@
 // The whole game in its window (run under Xvfb: xvfb-run -a build/release/bench/game_frame_bench):
 //
 //   BM_GameFrame/WxH   one frame (update and drawing submitted) of a level with 99 balls in flight
-//                      and 150 beams on the board; counters: median and 99th-percentile frame
-//                      time in ms, balls in flight, beams, time scale, resident memory in MB.
+//                      and 150 beams on the board, each size in a process of its own; counters:
+//                      median_ms and p99_ms frame time, submit_median_ms (the back end's share),
+//                      cpu_ms_per_frame (every thread of the process), draw calls, triangles,
+//                      balls in flight, beams, time scale, and resident memory in MB at the end
+//                      (rss_mb; rss_peak_mb the most it reached) with where it is: the GL driver's
+//                      code and data, the malloc heap, big anonymous blocks, the X server's shared
+//                      image and the rest; glyph_atlas_px, the glyph atlas's side.
+//                      ORBIT_BENCH_FRAMES=n times n frames instead of 600; ORBIT_BENCH_SHOTS=folder
+//                      saves the last frame of each size as a PNG.
 //   BM_StartToMenu     wall time from starting the orbit-rush program (window, real time) to the
 //                      menu on screen, as the program reports the scene change.
 //
@@ -13,15 +20,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,18 +77,77 @@ LevelDTO BusyLevel() {
     return l;
 }
 
-double ResidentMegabytes() {
+// Resident memory, as /proc/self/smaps counts it, by what holds it.
+struct Memory {
+    double total = 0, peak = 0;
+    double glDriver = 0;  // the software GL driver's code and data (llvmpipe, LLVM, libGL)
+    double heap = 0;      // the malloc heap: the game, SDL, fonts, the driver's small blocks
+    double blocks = 0;    // big anonymous blocks: textures, frame buffers, the driver's bins
+    double shared = 0;    // shared memory the X server shows the frame from
+    double other = 0;     // every other library, the program, stacks
+};
+
+Memory MeasureMemory() {
+    Memory m;
+    std::ifstream smaps("/proc/self/smaps");
+    double* bucket = &m.other;
+    for (std::string line; std::getline(smaps, line);) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos && line.find('-') < space && line.find(':') > space) {
+            // A mapping's first line: range, perms, offset, device, inode, [name].
+            const std::size_t name = line.find_first_of("/[", space);
+            const std::string path = name == std::string::npos ? "" : line.substr(name);
+            if (path.empty())
+                bucket = &m.blocks;
+            else if (path == "[heap]")
+                bucket = &m.heap;
+            else if (path.rfind("/SYSV", 0) == 0)
+                bucket = &m.shared;
+            else if (path.find("libLLVM") != std::string::npos || path.find("/dri/") != std::string::npos ||
+                     path.find("libGL") != std::string::npos || path.find("libglapi") != std::string::npos)
+                bucket = &m.glDriver;
+            else
+                bucket = &m.other;
+        } else if (line.rfind("Rss:", 0) == 0) {
+            const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024.0;
+            *bucket += mb;
+            m.total += mb;
+        }
+    }
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
+        if (line.rfind("VmHWM:", 0) == 0) m.peak = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return m;
 }
 
-void BM_GameFrame(benchmark::State& state, int w, int h) {
-    if (!orbit::GetClientSettings()) {
-        state.SkipWithError("no client settings");
-        return;
-    }
+double ProcessCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// What one size's run found, sent back from the process that ran it.
+struct FrameFigures {
+    static constexpr int kMostFrames = 100000;
+    char error[256] = {};
+    int frames = 0;
+    double atlasSize = 0;
+    double cpuMsPerFrame = 0;  // every thread's, the driver's drawing threads too
+    double drawCalls = 0, triangles = 0, flying = 0, beams = 0, timeScale = 0;
+    Memory memory;
+    double frameMs[kMostFrames];
+    double submitMs[kMostFrames];
+};
+
+// Boots the game in a window of w x h, opens the busy level and times `frames` frames.
+void MeasureFrames(int w, int h, FrameFigures& out) {
+    auto fail = [&out](const std::string& why) {
+        std::snprintf(out.error, sizeof out.error, "%s", why.c_str());
+    };
+    if (!orbit::GetClientSettings()) return fail("no client settings");
     testing_support::TempDir data("orbit-bench");
     orbit::GameApp app;
     engine::SdlRendererOptions window;
@@ -85,20 +155,16 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     window.width = w;
     window.height = h;
     window.vsync = false;
+    window.keepLastFrame = false;  // as the game plays: nothing asks for screenshots
     auto renderer = engine::SdlRenderer::Create(window);
-    if (!renderer) {
-        state.SkipWithError(("no display (run under xvfb-run): " + renderer.error()).c_str());
-        return;
-    }
+    if (!renderer) return fail("no display (run under xvfb-run): " + renderer.error());
+    engine::SdlRenderer* sdl = renderer.value().get();
     app.engine().Extension<engine::RenderSystem>().UseRenderer(std::move(renderer).value());
     orbit::GameOptions options;
     options.dataDir = data.str();
     options.screenWidth = w;
     options.screenHeight = h;
-    if (auto booted = app.Boot(options); !booted) {
-        state.SkipWithError(booted.error().c_str());
-        return;
-    }
+    if (auto booted = app.Boot(options); !booted) return fail(booted.error());
     engine::Engine& e = app.engine();
     app.RunUntil([&] { return e.activeScene() == "MenuScene"; }, 2000);
     // The start-up draws big screens at three quarters of their size; measure the size asked for.
@@ -122,36 +188,100 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
                     i % 2 ? 90.f : 0.f);
 
     auto& render = e.Extension<engine::RenderSystem>();
-    std::vector<double> ms, submit;
-    for (auto _ : state) {
+    const double cpuBefore = ProcessCpuMilliseconds();
+    for (int i = 0; i < out.frames; ++i) {
         const auto start = Clock::now();
         app.Frame(1.0 / 60.0);
-        const double took = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(took);
-        ms.push_back(took * 1000.0);
-        submit.push_back(render.lastFrame().backend.submitMilliseconds);
+        out.frameMs[i] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        out.submitMs[i] = render.lastFrame().backend.submitMilliseconds;
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(submit.begin(), submit.end());
-    state.counters["submit_median_ms"] = submit[submit.size() / 2];
-    state.counters["draw_calls"] = render.lastFrame().backend.drawCalls;
-    state.counters["triangles"] = render.lastFrame().backend.triangles;
-    int flying = 0;
-    for (orbit::BallController* ball : driver->balls()) flying += ball->IsMoving() ? 1 : 0;
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["balls_in_flight"] = flying;
-    state.counters["beams"] = pools->CountActive(orbit::PooledObject::Laser);
-    state.counters["time_scale"] = e.time.timeScale;
-    state.counters["rss_mb"] = ResidentMegabytes();
+    out.cpuMsPerFrame = (ProcessCpuMilliseconds() - cpuBefore) / out.frames;
+    out.drawCalls = render.lastFrame().backend.drawCalls;
+    out.triangles = render.lastFrame().backend.triangles;
+    for (orbit::BallController* ball : driver->balls()) out.flying += ball->IsMoving() ? 1 : 0;
+    out.beams = pools->CountActive(orbit::PooledObject::Laser);
+    out.timeScale = e.time.timeScale;
+    out.atlasSize = sdl->glyphAtlasSize();
+    out.memory = MeasureMemory();
+    // ORBIT_BENCH_SHOTS=folder keeps the last frame of each size, to check the look.
+    if (const char* shots = std::getenv("ORBIT_BENCH_SHOTS")) {
+        sdl->KeepLastFrame(true);
+        app.Frame(1.0 / 60.0);
+        if (auto shot = render.Screenshot(std::string(shots) + "/game-frame-" + std::to_string(w) + "x" +
+                                          std::to_string(h) + ".png");
+            !shot)
+            fail("screenshot: " + shot.error());
+    }
+}
+
+// ORBIT_BENCH_FRAMES=n measures n frames instead of 600 (a few, under valgrind).
+int FramesToMeasure() {
+    const char* frames = std::getenv("ORBIT_BENCH_FRAMES");
+    const int n = frames ? std::atoi(frames) : 0;
+    return n > 0 ? std::min(n, FrameFigures::kMostFrames) : 600;
+}
+
+double Percentile(std::vector<double> v, int percent) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * static_cast<std::size_t>(percent) / 100)];
+}
+
+// Each size runs in a process of its own, so the memory it reports is its own and not what an
+// earlier size left behind (the heap does not shrink, and the driver keeps what it loaded).
+void BM_GameFrame(benchmark::State& state, int w, int h) {
+    auto* shared = static_cast<FrameFigures*>(
+        mmap(nullptr, sizeof(FrameFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (shared == MAP_FAILED) {
+        state.SkipWithError("no memory for the figures");
+        return;
+    }
+    new (shared) FrameFigures();
+    shared->frames = static_cast<int>(state.max_iterations);
+    const pid_t child = fork();
+    if (child == 0) {
+        MeasureFrames(w, h, *shared);
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::snprintf(shared->error, sizeof shared->error, "the measuring process failed (status %d)",
+                      status);
+    if (shared->error[0]) {
+        state.SkipWithError(shared->error);
+        munmap(shared, sizeof(FrameFigures));
+        return;
+    }
+    const FrameFigures& f = *shared;
+    int i = 0;
+    for (auto _ : state) state.SetIterationTime(f.frameMs[i++] / 1000.0);
+    const std::vector<double> ms(f.frameMs, f.frameMs + f.frames), submit(f.submitMs, f.submitMs + f.frames);
+    state.counters["median_ms"] = Percentile(ms, 50);
+    state.counters["p99_ms"] = Percentile(ms, 99);
+    state.counters["cpu_ms_per_frame"] = f.cpuMsPerFrame;
+    state.counters["submit_median_ms"] = Percentile(submit, 50);
+    state.counters["draw_calls"] = f.drawCalls;
+    state.counters["triangles"] = f.triangles;
+    state.counters["balls_in_flight"] = f.flying;
+    state.counters["beams"] = f.beams;
+    state.counters["time_scale"] = f.timeScale;
+    state.counters["glyph_atlas_px"] = f.atlasSize;
+    state.counters["rss_mb"] = f.memory.total;
+    state.counters["rss_peak_mb"] = f.memory.peak;
+    state.counters["rss_gl_driver_mb"] = f.memory.glDriver;
+    state.counters["rss_heap_mb"] = f.memory.heap;
+    state.counters["rss_blocks_mb"] = f.memory.blocks;
+    state.counters["rss_shm_mb"] = f.memory.shared;
+    state.counters["rss_other_mb"] = f.memory.other;
+    munmap(shared, sizeof(FrameFigures));
 }
 BENCHMARK_CAPTURE(BM_GameFrame, 540x960, 540, 960)
     ->UseManualTime()
-    ->Iterations(600)
+    ->Iterations(FramesToMeasure())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrame, 1080x1920, 1080, 1920)
     ->UseManualTime()
-    ->Iterations(600)
+    ->Iterations(FramesToMeasure())
     ->Unit(benchmark::kMillisecond);
 
 // The game program next to this one's build folder.

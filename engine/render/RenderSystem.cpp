@@ -37,7 +37,9 @@ void CollectWorld(GameObject* object, std::vector<WorldDrawable*>& drawables, st
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine)
-    : engine_(engine), renderer_(std::make_unique<NullRenderer>(engine.screen.width, engine.screen.height)) {
+    : engine_(engine),
+      renderer_(std::make_unique<NullRenderer>(engine.screen.width, engine.screen.height)),
+      draw_(std::make_unique<DrawList>(*renderer_)) {
     engine_.AddSystem(this);
 }
 
@@ -48,6 +50,7 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::UseRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) renderer = std::make_unique<NullRenderer>(engine_.screen.width, engine_.screen.height);
     renderer_ = std::move(renderer);
+    draw_ = std::make_unique<DrawList>(*renderer_);
     appliedWidth_ = appliedHeight_ = -1;
 }
 
@@ -93,7 +96,7 @@ void RenderSystem::DrawFrame() {
     info.hadCamera = camera != nullptr;
 
     renderer_->BeginFrame(camera ? camera->backgroundColor : Color::Black());
-    DrawList draw(*renderer_);
+    DrawList& draw = *draw_;
     if (camera) {
         DrawWorld(draw, *camera);
         info.worldDrawables = static_cast<int>(drawables_.size());
@@ -116,25 +119,19 @@ void RenderSystem::DrawWorld(DrawList& draw, Camera& camera) {
     view.eye = camera.transform()->position();
     view.tanHalfFov = std::tan(std::clamp(camera.fieldOfView, 1.f, 179.f) * 0.5f * kDegToRad);
 
-    struct Item {
-        WorldDrawable* drawable;
-        float z;
-        std::size_t order;
-    };
-    std::vector<Item> items;
-    items.reserve(drawables_.size());
+    items_.clear();
     for (std::size_t i = 0; i < drawables_.size(); ++i) {
         const float z = drawables_[i]->transform()->position().z;
         if (z - view.eye.z < camera.nearClipPlane) continue;
-        items.push_back({drawables_[i], z, i});
+        items_.push_back({drawables_[i], z, i});
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.drawable->sortingOrder != b.drawable->sortingOrder)
             return a.drawable->sortingOrder < b.drawable->sortingOrder;
         if (a.z != b.z) return a.z > b.z;  // farther first
         return a.order < b.order;
     });
-    for (const Item& item : items) item.drawable->Draw(draw, view);
+    for (const DrawItem& item : items_) item.drawable->Draw(draw, view);
 }
 
 Result<void> RenderSystem::Screenshot(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -47,12 +48,22 @@ public:
 private:
     void SyncScreenSize();
     void Collect();
-    void DrawWorld(class DrawList& draw, Camera& camera);
+    void DrawWorld(DrawList& draw, Camera& camera);
+
+    // A world drawable in the order it is drawn.
+    struct DrawItem {
+        WorldDrawable* drawable;
+        float z;
+        std::size_t order;
+    };
 
     Engine& engine_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<WorldDrawable*> drawables_;
     std::vector<Camera*> cameras_;
+    // Kept from frame to frame, so a frame reuses the last one's buffers instead of growing new ones.
+    std::vector<DrawItem> items_;
+    std::unique_ptr<DrawList> draw_;
     RenderFrameInfo last_;
     int appliedWidth_ = -1, appliedHeight_ = -1;
 };

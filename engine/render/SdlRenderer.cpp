@@ -22,7 +22,14 @@ constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuS
 // Labels not drawn for this many frames give their texture back.
 constexpr long kTextIdleFrames = 90;
 constexpr std::size_t kMostCachedTexts = 2048;
-constexpr int kAtlasSize = 2048;
+// The glyph atlas starts small and doubles when a glyph no longer fits, up to the largest size;
+// full at that size, it starts over. A screen's worth of labels fits in the first size or two.
+constexpr int kFirstAtlasSize = 512;
+constexpr int kLargestAtlasSize = 2048;
+// An opaque run of triangles covering this share of the output is drawn without blending.
+constexpr float kOpaqueRunShare = 1.f / 16;
+// Rows of transparent pixels cleared at once in a new atlas.
+constexpr int kClearRows = 64;
 
 // Next code point of UTF-8 text; a broken sequence reads as U+FFFD.
 std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
@@ -100,6 +107,7 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(const SdlRendererOption
     if (!r->renderer_) r->renderer_.reset(SDL_CreateRenderer(r->window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!r->renderer_) return Fail(std::string("no renderer for the window: ") + SDL_GetError());
     SDL_SetRenderDrawBlendMode(r->renderer_.get(), SDL_BLENDMODE_BLEND);
+    r->keepLastFrame_ = options.keepLastFrame;
     r->requestedW_ = options.width;
     r->requestedH_ = options.height;
     SDL_RendererInfo info;
@@ -130,6 +138,16 @@ void SdlRenderer::Resize(int w, int h) {
     SDL_SetWindowSize(window_.get(), w, h);
 }
 
+void SdlRenderer::KeepLastFrame(bool keep) {
+    ORBIT_ASSERT(!inFrame_);
+    keepLastFrame_ = keep;
+    if (!keep) {
+        target_.reset();
+        targetW_ = targetH_ = 0;
+        frameReady_ = false;
+    }
+}
+
 bool SdlRenderer::EnsureTarget() {
     const int w = width(), h = height();
     if (target_ && w == targetW_ && h == targetH_) return true;
@@ -148,7 +166,12 @@ void SdlRenderer::BeginFrame(Color clear) {
     const auto start = Clock::now();
     ++frame_;
     inFrame_ = true;
-    if (EnsureTarget()) SDL_SetRenderTarget(renderer_.get(), target_.get());
+    if (keepLastFrame_ && EnsureTarget()) {
+        SDL_SetRenderTarget(renderer_.get(), target_.get());
+        outputH_ = targetH_;
+    } else {
+        outputH_ = height();
+    }
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_.get(), Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
     SDL_RenderClear(renderer_.get());
@@ -159,7 +182,7 @@ void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::
     if (indices.empty() || vertices.empty()) return;
     FlushTextBatch();
     const auto start = Clock::now();
-    const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const float h = OutputHeight();
     xy_.resize(vertices.size() * 2);
     rgba_.resize(vertices.size() * 4);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -171,11 +194,50 @@ void SdlRenderer::DrawTriangles(const std::vector<Vertex>& vertices, const std::
         rgba_[4 * i + 2] = Byte(v.color.b);
         rgba_[4 * i + 3] = Byte(v.color.a);
     }
-    SDL_RenderGeometryRaw(renderer_.get(), nullptr, xy_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
-                          static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()),
-                          sizeof(int));
-    ++currentStats_.drawCalls;
+    // Triangles [from, to) of the batch, blended or not.
+    auto submit = [&](std::size_t from, std::size_t to, bool blend) {
+        if (from == to) return;
+        if (!blend) SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderGeometryRaw(renderer_.get(), nullptr, xy_.data(), 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(rgba_.data()), 4, nullptr, 0,
+                              static_cast<int>(vertices.size()), indices.data() + 3 * from,
+                              static_cast<int>(3 * (to - from)), sizeof(int));
+        if (!blend) SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+        ++currentStats_.drawCalls;
+    };
+    // A big run of opaque triangles (the play field, a panel) goes out without blending. The
+    // pixels are the same (alpha 1 blends to the source exactly), but a software rasteriser then
+    // need not read the frame back under it, and drops what was drawn before on the tiles it
+    // covers whole. Small opaque runs stay in the blended call: another call would cost more.
+    auto opaque = [&](std::size_t t) {
+        return rgba_[4 * indices[3 * t] + 3] == 255 && rgba_[4 * indices[3 * t + 1] + 3] == 255 &&
+               rgba_[4 * indices[3 * t + 2] + 3] == 255;
+    };
+    auto area = [&](std::size_t t) {
+        const float* a = &xy_[2 * indices[3 * t]];
+        const float* b = &xy_[2 * indices[3 * t + 1]];
+        const float* c = &xy_[2 * indices[3 * t + 2]];
+        return std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) * 0.5f;
+    };
+    const float bigRun = kOpaqueRunShare * h * static_cast<float>(width());
+    const std::size_t triangles = indices.size() / 3;
+    std::size_t blendedFrom = 0;
+    for (std::size_t t = 0; t < triangles;) {
+        if (!opaque(t)) {
+            ++t;
+            continue;
+        }
+        std::size_t end = t;
+        float covered = 0;
+        for (; end < triangles && opaque(end); ++end) covered += area(end);
+        if (covered >= bigRun) {
+            submit(blendedFrom, t, true);
+            submit(t, end, false);
+            blendedFrom = end;
+        }
+        t = end;
+    }
+    submit(blendedFrom, triangles, true);
     currentStats_.triangles += static_cast<int>(indices.size() / 3);
     currentStats_.vertices += static_cast<int>(vertices.size());
     currentStats_.submitMilliseconds += Since(start);
@@ -306,7 +368,7 @@ void SdlRenderer::DrawText(const TextDraw& t) {
         SDL_SetTextureColorMod(c.texture.get(), Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
     SDL_SetTextureAlphaMod(c.texture.get(), Byte(t.color.a));
 
-    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const float screenH = OutputHeight();
     float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);  // top of the box, SDL's way up
     if (t.align == TextAlign::Center) x += (t.boxSize.x - static_cast<float>(c.w)) * 0.5f;
     if (t.align == TextAlign::Right) x += t.boxSize.x - static_cast<float>(c.w);
@@ -333,7 +395,7 @@ void SdlRenderer::SetClip(bool on, Vec2 min, Vec2 max) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
-    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const float screenH = OutputHeight();
     const SDL_Rect clip{static_cast<int>(std::floor(min.x)), static_cast<int>(std::floor(screenH - max.y)),
                         static_cast<int>(std::ceil(max.x - min.x)),
                         static_cast<int>(std::ceil(max.y - min.y))};
@@ -341,15 +403,30 @@ void SdlRenderer::SetClip(bool on, Vec2 min, Vec2 max) {
 }
 
 bool SdlRenderer::EnsureAtlas() {
-    if (atlas_) return true;
-    atlas_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   kAtlasSize, kAtlasSize));
-    if (!atlas_) return false;
-    SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
-    std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-    SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
-    shelfX_ = shelfY_ = shelfH_ = 0;
+    return atlas_ || StartAtlas(kFirstAtlasSize);
+}
+
+bool SdlRenderer::StartAtlas(int size) {
+    // What is batched refers to the old atlas: it goes out first.
+    FlushTextBatch();
+    atlas_.reset();
+    atlas_.reset(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size));
     glyphs_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++atlasGeneration_;
+    if (!atlas_) {
+        atlasSize_ = 0;
+        return false;
+    }
+    atlasSize_ = size;
+    SDL_SetTextureBlendMode(atlas_.get(), SDL_BLENDMODE_BLEND);
+    // A new texture's pixels are undefined: the gaps between glyphs must read as transparent.
+    const std::vector<Uint32> clear(static_cast<std::size_t>(size) * kClearRows, 0);
+    for (int y = 0; y < size; y += kClearRows) {
+        const SDL_Rect rows{0, y, size, std::min(kClearRows, size - y)};
+        SDL_UpdateTexture(atlas_.get(), &rows, clear.data(), size * 4);
+    }
     return true;
 }
 
@@ -371,20 +448,18 @@ const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool
     const SdlHandle<SDL_Surface> argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return nullptr;
     const int w = argb->w, h = argb->h;
-    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return nullptr;
-    if (shelfX_ + w + 1 > kAtlasSize) {
+    if (w + 2 > kLargestAtlasSize || h + 2 > kLargestAtlasSize) return nullptr;
+    while (w + 2 > atlasSize_ || h + 2 > atlasSize_)
+        if (!StartAtlas(atlasSize_ * 2)) return nullptr;
+    if (shelfX_ + w + 1 > atlasSize_) {
         shelfX_ = 0;
         shelfY_ += shelfH_ + 1;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + 1 > kAtlasSize) {
-        // Full: start the atlas over (what was drawn so far this frame has gone out already).
-        FlushTextBatch();
-        std::vector<Uint32> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-        SDL_UpdateTexture(atlas_.get(), nullptr, clear.data(), kAtlasSize * 4);
-        glyphs_.clear();
-        shelfX_ = shelfY_ = shelfH_ = 0;
-        ++atlasGeneration_;
+    if (shelfY_ + h + 1 > atlasSize_) {
+        // Full: a bigger atlas, or at the largest size the same one over; either way empty, and
+        // what was drawn so far this frame has gone out already.
+        if (!StartAtlas(std::min(atlasSize_ * 2, kLargestAtlasSize))) return nullptr;
     }
     const SDL_Rect at{shelfX_, shelfY_, w, h};
     SDL_UpdateTexture(atlas_.get(), &at, argb->pixels, argb->pitch);
@@ -431,7 +506,7 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
     }
     if (wrap > 0 && pen > wrap) return false;  // needs breaking into lines
     const float lineH = static_cast<float>(TTF_FontHeight(font));
-    const float screenH = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const float screenH = OutputHeight();
     float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);
     if (t.align == TextAlign::Center) x += (t.boxSize.x - static_cast<float>(pen)) * 0.5f;
     if (t.align == TextAlign::Right) x += t.boxSize.x - static_cast<float>(pen);
@@ -444,7 +519,7 @@ bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {
         FlushTextBatch();
         SetClip(true, t.clipMin, t.clipMax);
     }
-    const float inv = 1.f / kAtlasSize;
+    const float inv = 1.f / static_cast<float>(atlasSize_);
     auto quad = [&](const Glyph& g, float x0, float y0, const Uint8(&rgba)[4]) {
         const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
         const float u0 = static_cast<float>(g.x) * inv, v0 = static_cast<float>(g.y) * inv;
@@ -520,7 +595,7 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
     FlushTextBatch();
     const auto start = Clock::now();
     SDL_Texture* texture = Picture(image);
-    const float h = static_cast<float>(targetH_ > 0 ? targetH_ : height());
+    const float h = OutputHeight();
     if (image.round) {
         // A fan over the ellipse inside the quad; a point at (u, v) of the quad takes the texture
         // at (u, 1 - v), as the corners do below.
@@ -533,16 +608,19 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
             const Vec2 p = origin + across * u + up * w;
             return SDL_Vertex{{p.x, h - p.y}, c, {u, 1 - w}};
         };
-        std::vector<SDL_Vertex> fan;
-        std::vector<int> indices;
-        fan.push_back(at(0.5f, 0.5f));
+        SDL_Vertex fan[kSegments + 2];
+        int indices[3 * kSegments];
+        fan[0] = at(0.5f, 0.5f);
         for (int i = 0; i <= kSegments; ++i) {
             const float t = 6.28318530718f * static_cast<float>(i) / kSegments;
-            fan.push_back(at(0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
-            if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
+            fan[i + 1] = at(0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t));
+            if (i > 0) {
+                indices[3 * (i - 1)] = 0;
+                indices[3 * (i - 1) + 1] = i;
+                indices[3 * (i - 1) + 2] = i + 1;
+            }
         }
-        SDL_RenderGeometry(renderer_.get(), texture, fan.data(), static_cast<int>(fan.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(renderer_.get(), texture, fan, kSegments + 2, indices, 3 * kSegments);
         ++currentStats_.drawCalls;
         ++currentStats_.images;
         currentStats_.triangles += kSegments;
@@ -588,6 +666,8 @@ void SdlRenderer::EndFrame() {
 }
 
 Result<void> SdlRenderer::Screenshot(const std::string& path) {
+    if (!keepLastFrame_)
+        return Fail("this window does not keep its frames (it draws straight to the screen)");
     if (!target_ || !frameReady_) return Fail("no frame has been drawn yet");
     if (inFrame_) return Fail("a frame is being drawn");
     const SdlHandle<SDL_Surface> shot(

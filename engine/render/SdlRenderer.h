@@ -2,9 +2,10 @@
 // The window back end on SDL2: coloured triangles through SDL_RenderGeometry, text through
 // SDL2_ttf, pictures through SDL2_image. Plain one-line labels are laid out from a shared glyph
 // atlas, so a run of them (every number on the board) goes out as one textured batch; wrapped,
-// multi-line and marked-up labels are rendered whole once and kept while they are in use. Every frame is
-// drawn into an off-screen target first and then shown, so the last finished frame can always be saved as a
-// PNG.
+// multi-line and marked-up labels are rendered whole once and kept while they are in use. A window that
+// keeps its last frame (for screenshots) draws each frame into an off-screen target first and then shows
+// it; one that does not draws straight into the window, which saves a full-screen copy a frame and the
+// target's memory.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,7 +41,8 @@ struct SdlRendererOptions {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
-    bool hidden = false;  // no window on screen (tests); drawing still happens
+    bool hidden = false;        // no window on screen (tests); drawing still happens
+    bool keepLastFrame = true;  // the last finished frame can be saved as a PNG (Screenshot)
     // Fonts: bold and regular. Empty = DejaVu Sans from the system's fonts.
     std::string boldFont;
     std::string regularFont;
@@ -65,8 +67,12 @@ public:
     void EndFrame() override;
     Result<void> Screenshot(const std::string& path) override;
 
+    // From the next frame on, frames are (or are no longer) kept for Screenshot.
+    void KeepLastFrame(bool keep);
+
     SDL_Window* window() const { return window_.get(); }
     int cachedTexts() const { return static_cast<int>(texts_.size()); }
+    int glyphAtlasSize() const { return atlasSize_; }  // pixels on a side; 0 before the first label
 
 private:
     // The video, font and picture libraries, started before the renderer is made and shut down
@@ -81,6 +87,7 @@ private:
 
     SdlRenderer() = default;
     bool EnsureTarget();
+    float OutputHeight() const { return static_cast<float>(outputH_ > 0 ? outputH_ : height()); }
     TTF_Font* Font(int pixels, bool bold, bool italic);
     SdlHandle<SDL_Surface> RenderLabel(const TextDraw& text);
     SDL_Texture* Picture(const ImageDraw& image);
@@ -97,6 +104,8 @@ private:
     // like the glyphs, tinted when drawn).
     const Glyph* GlyphFor(TTF_Font* font, int pixels, bool bold, std::uint32_t codepoint, int rim = 0);
     bool EnsureAtlas();
+    // An empty atlas of size x size in place of the current one; false if it cannot be made.
+    bool StartAtlas(int size);
 
     struct CachedText {
         SdlHandle<SDL_Texture> texture;
@@ -110,6 +119,8 @@ private:
     SdlHandle<SDL_Renderer> renderer_;
     SdlHandle<SDL_Texture> target_;
     int targetW_ = 0, targetH_ = 0;
+    int outputH_ = 0;  // the height drawn to this frame (the target's or the window's)
+    bool keepLastFrame_ = true;
     int requestedW_ = 0, requestedH_ = 0;
     bool frameReady_ = false;
     bool inFrame_ = false;
@@ -122,6 +133,7 @@ private:
     std::vector<unsigned char> rgba_;
 
     SdlHandle<SDL_Texture> atlas_;
+    int atlasSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::map<std::uint64_t, Glyph> glyphs_;
     std::vector<float> textXy_, textUv_;

@@ -48,6 +48,8 @@ engine::Result<void> OpenWindow(GameApp& app, const LaunchOptions& options, bool
     window.height = options.game.screenHeight;
     window.resizable = true;
     window.vsync = realTime;
+    // Only the automation and --screenshot save frames; play draws straight to the window.
+    window.keepLastFrame = options.automation || !options.screenshot.empty();
     auto renderer = engine::SdlRenderer::Create(window);
     if (!renderer) return engine::Fail(renderer.error());
     engine::Engine& e = app.engine();

@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -197,6 +199,121 @@ TEST_F(SdlRendererTest, PicturesFromMemoryDrawRound) {
     engine.Advance(1);
     ASSERT_TRUE(render->Screenshot(png));
     EXPECT_LT(ReadPixel(png, 100, 150).r, 50) << "forgotten: a plain circle of the image's colour";
+}
+
+// Labels from the glyph atlas look the same in the frame where the atlas outgrows its first size
+// (what was batched before goes out with the old atlas) as in a later frame drawn from the grown one.
+TEST_F(SdlRendererTest, LabelsSurviveTheGlyphAtlasGrowing) {
+    Renderer& r = render->renderer();
+    auto label = [](const std::string& text, float px, Vec2 at) {
+        TextDraw t;
+        t.text = text;
+        t.pixelSize = px;
+        t.origin = at;
+        t.boxSize = {200, px * 1.5f};
+        t.wrap = false;
+        return t;
+    };
+    auto frame = [&](const std::string& png) {
+        r.BeginFrame(Color::Black());
+        r.DrawText(label("Orbit 42", 20, {0, 260}));
+        // Many big glyphs, more than the first atlas holds: it grows while the frame is drawn.
+        for (int size = 60; size <= 120; size += 20)
+            for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+                r.DrawText(label(std::string(3, c), static_cast<float>(size), {0, 0}));
+        r.EndFrame();
+        auto shot = r.Screenshot(png);
+        ASSERT_TRUE(shot) << shot.error();
+    };
+    const std::string first = (dir.path() / "first.png").string(),
+                      later = (dir.path() / "later.png").string();
+    frame(first);
+    frame(later);
+    // The label's rows, from the top of the window.
+    auto rows = [](const std::string& png) {
+        std::vector<int> reds;
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        if (!loaded) return reds;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        for (int y = 8; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                reds.push_back(static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4]);
+        SDL_FreeSurface(s);
+        return reds;
+    };
+    const std::vector<int> grown = rows(first), settled = rows(later);
+    ASSERT_FALSE(grown.empty());
+    EXPECT_EQ(grown, settled);
+    EXPECT_GT(std::count_if(grown.begin(), grown.end(), [](int red) { return red > 128; }), 50)
+        << "the label is drawn";
+}
+
+// A window that keeps no frames draws all the same, and says so when asked for a screenshot;
+// keeping them again, the next frame can be saved.
+TEST_F(SdlRendererTest, AWindowThatKeepsNoFramesRefusesScreenshotsUntilItDoesAgain) {
+    auto* sdl = dynamic_cast<SdlRenderer*>(&render->renderer());
+    ASSERT_NE(sdl, nullptr);
+    sdl->KeepLastFrame(false);
+    auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
+    square->color = {1, 0, 0, 1};
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    engine.Advance(2);
+    EXPECT_GT(render->lastFrame().backend.triangles, 0);
+    const std::string png = (dir.path() / "kept.png").string();
+    auto refused = render->Screenshot(png);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("does not keep"), std::string::npos) << refused.error();
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    sdl->KeepLastFrame(true);
+    engine.Advance(1);
+    auto shot = render->Screenshot(png);
+    ASSERT_TRUE(shot) << shot.error();
+    EXPECT_GT(ReadPixel(png, 100, 150).r, 200) << "the square";
+}
+
+// A big opaque run inside a batch goes out as a call of its own without blending; what comes
+// before and after it still blends, in the order it was given.
+TEST_F(SdlRendererTest, ABigOpaqueRunKeepsThePaintersOrderAndTheBlendingAroundIt) {
+    Renderer& r = render->renderer();
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    auto quad = [&](Vec2 lo, Vec2 hi, Color c) {
+        const int first = static_cast<int>(vertices.size());
+        for (Vec2 p : {lo, Vec2{hi.x, lo.y}, hi, Vec2{lo.x, hi.y}}) vertices.push_back({p, c});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    quad({0, 0}, {200, 300}, {1, 0, 0, 0.5f});    // half red over the blue
+    quad({0, 0}, {100, 300}, {0, 1, 0, 1});       // opaque green on the left half
+    quad({0, 150}, {200, 300}, {1, 1, 1, 0.5f});  // half white over the top half
+    r.BeginFrame(Color::FromBytes(0, 0, 255));
+    r.DrawTriangles(vertices, indices);
+    r.EndFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r.lastFrameStats().triangles, 6);
+    const std::string png = (dir.path() / "opaque.png").string();
+    ASSERT_TRUE(r.Screenshot(png));
+    struct Case {
+        int x, yFromTop;
+        Pixel expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {50, 250, {0, 255, 0}, "green, drawn over the red"},
+        {150, 250, {128, 0, 127}, "red blended over the blue"},
+        {50, 50, {128, 255, 128}, "white blended over the green"},
+        {150, 50, {191, 128, 191}, "white blended over red over blue"},
+    };
+    for (const Case& c : cases) {
+        const Pixel p = ReadPixel(png, c.x, c.yFromTop);
+        EXPECT_NEAR(p.r, c.expected.r, 2) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 2) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 2) << c.what;
+    }
 }
 
 }  // namespace
