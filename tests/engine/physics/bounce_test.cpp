@@ -131,25 +131,28 @@ TEST(LayerMatrix, ChangingTheLayerOfARunningObjectTakesEffect) {
 
 enum class SwitchOff { NotSimulated, ComponentDisabled, ObjectInactive };
 
+// Takes the ball out of the simulation (or puts it back) the way the case names.
+void TakeOut(SwitchOff how, GameObject* ball, bool out) {
+    switch (how) {
+        case SwitchOff::NotSimulated:
+            Body(ball).SetSimulated(!out);
+            break;
+        case SwitchOff::ComponentDisabled:
+            Body(ball).SetEnabled(!out);
+            break;
+        case SwitchOff::ObjectInactive:
+            ball->SetActive(!out);
+            break;
+    }
+}
+
 class BodyOutOfSimulation : public ::testing::TestWithParam<SwitchOff> {};
 
 TEST_P(BodyOutOfSimulation, NeitherMovesNorTouchesAndComesBackWhereItsTransformIs) {
     Engine e;
     GameObject* band = MakeBox(e, "Band", {1, 0}, {0.5f, 4}, true);
     GameObject* ball = MakeBall(e, "Ball", {0, 0}, {13, 0});
-    auto off = [&](bool value) {
-        switch (GetParam()) {
-            case SwitchOff::NotSimulated:
-                Body(ball).SetSimulated(!value);
-                break;
-            case SwitchOff::ComponentDisabled:
-                Body(ball).SetEnabled(!value);
-                break;
-            case SwitchOff::ObjectInactive:
-                ball->SetActive(!value);
-                break;
-        }
-    };
+    auto off = [&](bool out) { TakeOut(GetParam(), ball, out); };
     off(true);
     e.Advance(20, 0.01);
     EXPECT_EQ(ball->transform()->position().x, 0);
@@ -172,19 +175,7 @@ TEST_P(BodyOutOfSimulation, ComesBackWithTheLayerAndSizeItWasGivenMeanwhile) {
     GameObject* band = MakeBox(e, "Band", {1, 0}, {0.5f, 4}, true);
     GameObject* ball = MakeBall(e, "Ball", {0, 0}, {13, 0});
     e.Tick(0.01);
-    auto off = [&](bool value) {
-        switch (GetParam()) {
-            case SwitchOff::NotSimulated:
-                Body(ball).SetSimulated(!value);
-                break;
-            case SwitchOff::ComponentDisabled:
-                Body(ball).SetEnabled(!value);
-                break;
-            case SwitchOff::ObjectInactive:
-                ball->SetActive(!value);
-                break;
-        }
-    };
+    auto off = [&](bool out) { TakeOut(GetParam(), ball, out); };
     off(true);
     e.Tick(0.01);
     ball->layer = 9;

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -32,14 +33,10 @@ struct Pixel {
 };
 
 Pixel ReadPixel(const std::string& png, int x, int yFromTop) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return {-1, -1, -1};
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    const auto* p = static_cast<const Uint8*>(s->pixels) + yFromTop * s->pitch + x * 4;
-    Pixel out{p[0], p[1], p[2]};
-    SDL_FreeSurface(s);
-    return out;
+    const testing_support::PngImage img = testing_support::ReadPng(png);
+    if (img.empty()) return {-1, -1, -1};
+    const unsigned char* p = img.At(x, yFromTop);
+    return {p[0], p[1], p[2]};
 }
 
 class SdlRendererTest : public ::testing::Test {
@@ -232,14 +229,10 @@ TEST_F(SdlRendererTest, LabelsSurviveTheGlyphAtlasGrowing) {
     // The label's rows, from the top of the window.
     auto rows = [](const std::string& png) {
         std::vector<int> reds;
-        SDL_Surface* loaded = IMG_Load(png.c_str());
-        if (!loaded) return reds;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
+        const testing_support::PngImage img = testing_support::ReadPng(png);
+        if (img.empty()) return reds;
         for (int y = 8; y < 40; ++y)
-            for (int x = 0; x < 200; ++x)
-                reds.push_back(static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4]);
-        SDL_FreeSurface(s);
+            for (int x = 0; x < 200; ++x) reds.push_back(img.RedAt(x, y));
         return reds;
     };
     const std::vector<int> grown = rows(first), settled = rows(later);

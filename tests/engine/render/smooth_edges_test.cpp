@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,35 +17,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
+#include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
 
 namespace {
-
-// The red channel of every pixel, rows from the top.
-struct Grey {
-    int w = 0, h = 0;
-    std::vector<int> v;
-    int At(int x, int yFromTop) const { return v[static_cast<std::size_t>(yFromTop * w + x)]; }
-};
-
-Grey ReadRed(const std::string& png) {
-    Grey out;
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return out;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    out.w = s->w;
-    out.h = s->h;
-    out.v.resize(static_cast<std::size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            out.v[static_cast<std::size_t>(y * s->w + x)] =
-                static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4];
-    SDL_FreeSurface(s);
-    return out;
-}
 
 // Neither the black background nor the white face: a blend of the two.
 bool Blended(int v) {
@@ -96,7 +72,7 @@ TEST_P(SmoothEdges, SlantedAndCurvedEdgesFadeOverAboutOnePixelAndShapesKeepTheir
     const std::string png = (dir.path() / "edges.png").string();
     auto shot = render->Screenshot(png);
     ASSERT_TRUE(shot) << shot.error();
-    const Grey img = ReadRed(png);
+    const testing_support::PngImage img = testing_support::ReadPng(png);
     ASSERT_EQ(img.w, size.w);
 
     const float ppu = camera->PixelsPerUnit(0, static_cast<float>(size.h));
@@ -115,7 +91,7 @@ TEST_P(SmoothEdges, SlantedAndCurvedEdgesFadeOverAboutOnePixelAndShapesKeepTheir
          ++y) {
         int run = 0;
         for (int x = static_cast<int>(topLeft.x + 0.15f * side); x < static_cast<int>(bottomRight.x) + 4; ++x)
-            run += Blended(img.At(x, y)) ? 1 : 0;
+            run += Blended(img.RedAt(x, y)) ? 1 : 0;
         ++rows;
         blended += run;
         widest = std::max(widest, run);
@@ -135,7 +111,7 @@ TEST_P(SmoothEdges, SlantedAndCurvedEdgesFadeOverAboutOnePixelAndShapesKeepTheir
     int rim = 0;
     for (int y = static_cast<int>(centre.y - r) - 4; y <= static_cast<int>(centre.y + r) + 4; ++y)
         for (int x = static_cast<int>(centre.x - r) - 4; x <= static_cast<int>(centre.x + r) + 4; ++x) {
-            const int v = img.At(x, y);
+            const int v = img.RedAt(x, y);
             coverage += v / 255.0;
             rim += Blended(v) ? 1 : 0;
         }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,33 +17,15 @@
 #include "game/gameplay/GameplayLayout.h"
 #include "game/look/Palette.h"
 #include "tests/game/gameplay/GameplayFixture.h"
+#include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace orbit;
 
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* At(int x, int yFromTop) const { return &rgba[(yFromTop * w + x) * 4]; }
-};
-
-Image ReadPng(const std::string& png) {
-    Image out;
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return out;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    out.w = s->w;
-    out.h = s->h;
-    out.rgba.resize(static_cast<std::size_t>(s->w * s->h * 4));
-    for (int y = 0; y < s->h; ++y)
-        std::copy_n(static_cast<const unsigned char*>(s->pixels) + y * s->pitch, s->w * 4,
-                    &out.rgba[y * s->w * 4]);
-    SDL_FreeSurface(s);
-    return out;
-}
+using testing_support::PngImage;
+using testing_support::ReadPng;
 
 // Relative luminance as the web's contrast rules define it.
 double Luminance(const unsigned char* p) {
@@ -63,7 +44,7 @@ double Median(std::vector<double> v) {
 
 // The contrast of the number drawn around (cx, cy): its glyph pixels (the near-white ones) against
 // the pixels within three pixels outside them, each taken at its median.
-double NumberContrast(const Image& img, int cx, int cy, int half) {
+double NumberContrast(const PngImage& img, int cx, int cy, int half) {
     std::vector<char> glyph(static_cast<std::size_t>((2 * half + 1) * (2 * half + 1)), 0);
     auto index = [&](int x, int y) {
         return static_cast<std::size_t>((y - cy + half) * (2 * half + 1) + (x - cx + half));
@@ -134,7 +115,7 @@ TEST(BrickNumbers, EachBandsNumberReachesFourPointFiveToOneAgainstItsSurround) {
     const std::string png = (dir.path() / "bands.png").string();
     auto shot = render->Screenshot(png);
     ASSERT_TRUE(shot) << shot.error();
-    const Image img = ReadPng(png);
+    const PngImage img = ReadPng(png);
     ASSERT_EQ(img.w, 540);
 
     // Where each brick's centre lands on the screen: the brightest-number search starts there.
