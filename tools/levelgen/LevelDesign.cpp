@@ -80,22 +80,21 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
 
     const int layoutLevel = DesignKnobs::LayoutLevel(level);
     // A few short rows while the player has only a handful of balls, then a row more every ten levels.
-    const int rows =
+    const int designedRows =
         layoutLevel < 10
             ? 1 + layoutLevel / 3
             : std::min(12, 3 + static_cast<int>(std::floor(layoutLevel * knobs.rowsPerTenLevels / 10.0)));
+    // Calibration's thinning: below level 100 the level keeps fewer rows; from 100 on it keeps
+    // its tall stack, and so its turns, with fewer bricks in each row.
+    const double thinning = std::clamp(knobs.rowShare, 0.0, 1.0);
+    const int rows =
+        level < 100 ? std::max(1, static_cast<int>(std::lround(designedRows * thinning))) : designedRows;
     const auto shapes = BrickShapesFor(level);
     const auto specials = SpecialsFor(level);
     // The colour bands: green up to n, purple up to 2n, red above (n is the level's power).
     const int n = level;
     const double toughness = std::max(0.01, knobs.healthPerPower);
     const double greenTop = std::min(1.0, toughness);
-    // Below half toughness the tough bricks thin out with it.
-    const double toughShare = std::min(1.0, toughness / 0.5);
-    const double purpleShare =
-        level < 10 ? 0.0 : toughShare * (0.14 + 0.10 * std::min(1.0, (level - 10) / 140.0));
-    const double redShare =
-        level < 20 ? 0.0 : toughShare * (0.05 + 0.07 * std::min(1.0, (level - 20) / 130.0));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     auto greenHealth = [&](int r) {
         // Higher rows are tougher: they had more turns to be reached.
@@ -104,7 +103,7 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
         return std::clamp(static_cast<int>(std::lround(hp)), 1, n);
     };
     // Just over their band's floor, more so the tougher the level is calibrated.
-    const double toughSpread = 0.25 * n * toughShare;
+    const double toughSpread = 0.25 * n * std::min(1.0, toughness / 0.5);
     auto purpleHealth = [&] { return n + 1 + static_cast<int>(std::floor(toughSpread * unit(rng))); };
     auto redHealth = [&] { return 2 * n + 1 + static_cast<int>(std::floor(toughSpread * unit(rng))); };
 
@@ -115,16 +114,17 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
     const int firstRow = balls < 10 ? 3 : (layoutLevel < 20 ? 2 : 1);
     std::set<std::pair<int, int>> used;
     std::vector<std::size_t> bricks;  // indexes into out.blocks
+    std::vector<int> brickRow;        // the row index of each of them
+    std::vector<double> toughKey;     // their draw for the tough bands: the highest turn red, then purple
     for (int r = 0; r < rows; ++r) {
         const int y = firstRow + r;
-        // The tough bands lean to the upper rows: they have the most turns before the floor.
-        const double height = rows > 1 ? static_cast<double>(r) / (rows - 1) : 1.0;
-        const double redHere = redShare * 2.0 * height;
-        const double purpleHere = purpleShare * (0.5 + height);
         std::vector<int> columns = RowColumns(rng, level);
         // A row of a big-ball level holds only what its few balls reach: columns kept evenly
         // across the pattern, so the row stays spread over the board.
-        const int most = DesignKnobs::BricksPerRow(level);
+        const int most =
+            level < 100
+                ? DesignKnobs::BricksPerRow(level)
+                : std::max(1, static_cast<int>(std::lround(DesignKnobs::BricksPerRow(level) * thinning)));
         if (static_cast<int>(columns.size()) > most) {
             std::vector<int> kept;
             const std::size_t offset = rng() % columns.size();
@@ -135,41 +135,45 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
         for (int x : columns) {
             if (used.count({x, y})) continue;
             used.insert({x, y});
-            BlockDTO b{x, y, static_cast<int>(shapes[rng() % shapes.size()]), 0};
-            const double roll = unit(rng);
-            if (roll < redHere)
-                b.health = redHealth();
-            else if (roll < redHere + purpleHere)
-                b.health = purpleHealth();
-            else
-                b.health = greenHealth(r);
             bricks.push_back(out.blocks.size());
-            out.blocks.push_back(b);
+            brickRow.push_back(r);
+            // Drawn evenly over the board, but out of the two lowest rows of a tall stack: a
+            // tough brick there would reach the floor before the balls can wear it down.
+            toughKey.push_back(unit(rng) + (rows >= 4 && r >= 2 ? 1.0 : 0.0));
+            out.blocks.push_back({x, y, static_cast<int>(shapes[rng() % shapes.size()]), 0});
         }
     }
     // Every level needs at least one brick to win.
     if (bricks.empty()) {
         bricks.push_back(out.blocks.size());
-        out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), std::max(1, level / 2)});
+        brickRow.push_back(0);
+        toughKey.push_back(0.0);
+        out.blocks.push_back({0, firstRow, static_cast<int>(BlockType::Brick), 0});
+    }
+    // The tough bands by count, not by luck of the draw: each band the level shows holds its
+    // designed share (at least one brick), and one green brick always stays.
+    const int total = static_cast<int>(bricks.size());
+    const int reds =
+        level < 20 ? 0 : std::max(1, static_cast<int>(std::lround(DesignKnobs::RedShare(level) * total)));
+    const int purples =
+        level < 10 ? 0 : std::max(1, static_cast<int>(std::lround(DesignKnobs::PurpleShare(level) * total)));
+    const int redsShown = std::min(reds, total - 1);
+    const int purplesShown = std::min(purples, total - 1 - redsShown);
+    std::vector<std::size_t> order(bricks.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return toughKey[a] > toughKey[b]; });
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        BlockDTO& b = out.blocks[bricks[i]];
+        if (static_cast<int>(k) < redsShown)
+            b.health = redHealth();
+        else if (static_cast<int>(k) < redsShown + purplesShown)
+            b.health = purpleHealth();
+        else
+            b.health = greenHealth(brickRow[i]);
     }
     auto band = [&](const BlockDTO& b) { return b.health > 2 * n ? 2 : (b.health > n ? 1 : 0); };
-    auto countBand = [&](int which) {
-        return std::count_if(bricks.begin(), bricks.end(),
-                             [&](std::size_t i) { return band(out.blocks[i]) == which; });
-    };
-    // Each band a level shows is shown for certain, not by luck of the draw: the highest green
-    // brick turns purple, then the highest remaining green one red; one green brick always stays.
-    auto promoteHighestGreen = [&](int health) {
-        std::size_t best = out.blocks.size();
-        for (std::size_t i : bricks)
-            if (band(out.blocks[i]) == 0 &&
-                (best == out.blocks.size() || out.blocks[i].y > out.blocks[best].y))
-                best = i;
-        if (best != out.blocks.size() && countBand(0) > 1) out.blocks[best].health = health;
-    };
-    if (level >= 10 && countBand(1) == 0) promoteHighestGreen(purpleHealth());
-    if (level >= 20 && countBand(2) == 0) promoteHighestGreen(redHealth());
-    if (countBand(0) == 0) out.blocks[bricks.front()].health = greenHealth(0);
 
     // Special blocks where they matter: a horizontal laser in a tough brick's row, a vertical one
     // in its column below it, a full laser beside it, a randomizer low in the open in front of

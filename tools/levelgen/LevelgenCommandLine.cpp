@@ -22,7 +22,8 @@ std::unique_ptr<program::CommandLine> LevelgenCommandLine(RunOptions* out) {
             return CLI::detail::lexical_cast(text, value) && value > 0 ? "" : "takes a number above 0";
         });
     app.add_option("--calibration", out->calibration,
-                   "per-level hit points per unit of ball power, one \"level multiplier\" pair a line")
+                   "per-level hit points per unit of ball power and share of the rows, one \"level toughness "
+                   "[row share]\" a line")
         ->type_name("FILE");
     return cli;
 }

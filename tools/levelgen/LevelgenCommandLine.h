@@ -16,8 +16,9 @@ struct RunOptions {
     std::uint32_t seed = 20261222;
     int first = 1, last = 150;
     DesignKnobs knobs;
-    // One "level multiplier" pair a line: the hit points per unit of ball power that the bot
-    // measured for that level (scripts/calibrate-levels writes it). Empty: none.
+    // One "level toughness [row share]" line per level: the hit points per unit of ball power and
+    // the share of the designed rows that the bot measured for that level (scripts/calibrate-levels
+    // writes it; a missing row share keeps every row). Empty: none.
     std::string calibration;
 };
 

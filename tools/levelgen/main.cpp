@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/json/Json.h"
+#include "tools/levelgen/Calibration.h"
 #include "tools/levelgen/LevelDesign.h"
 #include "tools/levelgen/LevelgenCommandLine.h"
 
@@ -15,16 +16,17 @@ using namespace protocol;
 int main(int argc, char** argv) {
     levelgen::RunOptions options;
     if (auto status = levelgen::LevelgenCommandLine(&options)->Parse(argc, argv)) return *status;
-    std::map<int, double> calibration;
+    std::map<int, levelgen::LevelCalibration> calibration;
     if (!options.calibration.empty()) {
         std::ifstream file(options.calibration);
         if (!file) {
             std::fprintf(stderr, "levelgen: cannot read the calibration file\n");
             return 1;
         }
-        int level;
-        double multiplier;
-        while (file >> level >> multiplier) calibration[level] = multiplier;
+        if (std::string error; !levelgen::ReadCalibration(file, &calibration, &error)) {
+            std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+            return 1;
+        }
     }
     const std::filesystem::path out = options.out;
     const levelgen::DesignKnobs& knobs = options.knobs;
@@ -33,8 +35,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     for (int level = first; level <= last; ++level) {
         levelgen::DesignKnobs levelKnobs = knobs;
-        if (auto it = calibration.find(level); it != calibration.end())
-            levelKnobs.healthPerPower = it->second;
+        if (auto it = calibration.find(level); it != calibration.end()) {
+            levelKnobs.healthPerPower = it->second.healthPerPower;
+            levelKnobs.rowShare = it->second.rowShare;
+        }
         const LevelDTO record = levelgen::DesignLevel(level, seed, levelKnobs);
         std::ofstream file(out / ("Level-" + std::to_string(level) + ".json"), std::ios::binary);
         file << engine::json::ToJson(record);

@@ -1,17 +1,23 @@
 // The level design: the colour bands are shown by design (two or more from level 10, red bricks
-// from level 20), both in the shipped records and for any generator seed and toughness; levels
+// from level 20, the tough shares growing with the level), both in the shipped records and for
+// any generator seed, toughness and row share; levels
 // 100 and up are laid out for the balls they have; special blocks stand where they act.
 #include "tools/levelgen/LevelDesign.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/json/Json.h"
+#include "tools/levelgen/Calibration.h"
 
 namespace {
 
@@ -51,6 +57,13 @@ void ExpectBandsShown(const LevelDTO& l) {
     EXPECT_TRUE(bands.count(0)) << "level " << l.level << " has no green brick";
 }
 
+std::set<int> BrickRows(const LevelDTO& l) {
+    std::set<int> rows;
+    for (const BlockDTO& b : l.blocks)
+        if (b.health > 0) rows.insert(b.y);
+    return rows;
+}
+
 TEST(LevelDesign, EveryShippedLevelFromTenShowsTwoBandsAndFromTwentyRedBricks) {
     for (int level = 1; level <= 150; ++level) {
         const LevelDTO l = Shipped(level);
@@ -61,21 +74,52 @@ TEST(LevelDesign, EveryShippedLevelFromTenShowsTwoBandsAndFromTwentyRedBricks) {
 
 TEST(LevelDesign, TheBandsAreShownForAnySeedAndToughness) {
     for (std::uint32_t seed : {1u, 7u, 20261222u})
-        for (double toughness : {1.0, 0.3, 0.03}) {
+        for (auto [toughness, rowShare] : {std::pair{1.0, 1.0}, {0.3, 1.0}, {0.03, 1.0}, {0.005, 0.25}}) {
             levelgen::DesignKnobs knobs;
             knobs.healthPerPower = toughness;
+            knobs.rowShare = rowShare;
             for (int level = 2; level <= 150; ++level) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << " toughness " << toughness);
+                SCOPED_TRACE(testing::Message()
+                             << "seed " << seed << " toughness " << toughness << " row share " << rowShare);
                 ExpectBandsShown(levelgen::DesignLevel(level, seed, knobs));
             }
         }
 }
 
-std::set<int> BrickRows(const LevelDTO& l) {
-    std::set<int> rows;
-    for (const BlockDTO& b : l.blocks)
-        if (b.health > 0) rows.insert(b.y);
-    return rows;
+TEST(LevelDesign, TheToughBandsGrowWithTheLevelUnderTheCalibrationTable) {
+    // Per group of 15 levels, the share of purple and of red bricks in the levels the generator
+    // writes from its calibration table: a few red at first, a real share by the end, and never a
+    // group that falls back. Calibration softens hit points and thins rows but leaves the shares
+    // to the design.
+    std::ifstream file(std::filesystem::path(ORBIT_SOURCE_DIR) / "tools/levelgen/calibration.txt");
+    std::map<int, levelgen::LevelCalibration> table;
+    std::string error;
+    ASSERT_TRUE(levelgen::ReadCalibration(file, &table, &error)) << error;
+    auto designed = [&](int level) {
+        levelgen::DesignKnobs knobs;
+        knobs.healthPerPower = table.at(level).healthPerPower;
+        knobs.rowShare = table.at(level).rowShare;
+        return levelgen::DesignLevel(level, 20261222, knobs);
+    };
+    std::vector<double> purple, red;
+    for (int first = 1; first <= 150; first += 15) {
+        int counts[3] = {0, 0, 0};
+        for (int level = first; level < first + 15; ++level)
+            for (const BlockDTO& b : designed(level).blocks)
+                if (b.health > 0) ++counts[Band(b, level)];
+        const double total = counts[0] + counts[1] + counts[2];
+        purple.push_back(counts[1] / total);
+        red.push_back(counts[2] / total);
+    }
+    for (std::size_t g = 2; g < red.size(); ++g) {
+        SCOPED_TRACE(testing::Message() << "levels " << 1 + 15 * g << "-" << 15 * (g + 1));
+        // Rounding to whole bricks on the thinned boards of levels 100 and up may cost a little.
+        EXPECT_GE(red[g], red[g - 1] - 0.02);
+        EXPECT_GE(purple[g], purple[g - 1] - 0.02);
+    }
+    EXPECT_LT(red[1], 0.06) << "a few red bricks where they start";
+    EXPECT_GE(red.back(), 0.09);
+    EXPECT_GE(purple.back(), 0.14);
 }
 
 TEST(LevelDesign, LevelsFromAHundredAreLaidOutForTheirBallCount) {
@@ -95,6 +139,26 @@ TEST(LevelDesign, LevelsFromAHundredAreLaidOutForTheirBallCount) {
         for (const BlockDTO& b : l.blocks) most = std::max(most, b.health);
         EXPECT_GT(most, 2 * level) << "the red band of level " << level << " itself";
     }
+    // Thinned by calibration, a level from 100 on keeps its tall stack, and so its turns, with
+    // fewer bricks a row; below 100 it loses rows instead.
+    levelgen::DesignKnobs thin;
+    thin.rowShare = 0.3;
+    for (int level : {100, 125, 150}) {
+        const LevelDTO full = levelgen::DesignLevel(level, 5),
+                       thinned = levelgen::DesignLevel(level, 5, thin);
+        EXPECT_EQ(BrickRows(thinned).size(), BrickRows(full).size()) << "level " << level;
+        std::map<int, int> perRow;
+        for (const BlockDTO& b : thinned.blocks)
+            if (b.health > 0) ++perRow[b.y];
+        for (const auto& [row, count] : perRow)
+            EXPECT_LE(count, std::max(1, static_cast<int>(std::lround(
+                                             levelgen::DesignKnobs::BricksPerRow(level) * thin.rowShare))))
+                << "level " << level << " row " << row;
+    }
+    for (int level : {30, 60, 99})
+        EXPECT_LT(BrickRows(levelgen::DesignLevel(level, 5, thin)).size(),
+                  BrickRows(levelgen::DesignLevel(level, 5)).size())
+            << "level " << level;
     // Below level 100 a row may span the board.
     int widest = 0;
     for (int level = 10; level < 100; ++level) {
