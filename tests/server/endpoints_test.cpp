@@ -57,6 +57,16 @@ protected:
 
     std::uint16_t port() { return server_->port(); }
 
+    // One finished match in first place (+20 trophies); true when the server took it.
+    bool WinOneMatch(const std::string& id, const std::string& jwt) {
+        MatchCompleteRequestDTO match;
+        match.jwt = jwt;
+        match.result.resize(1);
+        match.result[0].order = 1;
+        match.result[0].isCompleted = true;
+        return Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success;
+    }
+
     // Registers and logs in: the account id and a session token.
     std::pair<std::string, std::string> Login() {
         auto registered = Verified<RegisterResponseDTO>(Post(port(), "register", ""));
@@ -178,13 +188,7 @@ TEST_P(Endpoints, KeptWindowsShowAMatchResultInTheirNextAnswer) {
     }
 
     auto [id, jwt] = Login();
-    MatchCompleteRequestDTO match;
-    match.jwt = jwt;
-    match.result.resize(1);
-    match.result[0].order = 1;
-    match.result[0].isCompleted = true;
-    ASSERT_TRUE(
-        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    ASSERT_TRUE(WinOneMatch(id, jwt));
     EXPECT_EQ(top()._id, id);
     EXPECT_EQ(top().trophy, 20);
     EXPECT_EQ(mainTop()._id, id);
@@ -200,13 +204,7 @@ TEST_P(Endpoints, IdentifiedPlayerSeesRowsAroundItselfAndItsTrophies) {
         server_->AddPlayer(std::string("x").append(std::to_string(i)), "fr", 3000 - i);
     auto [id, jwt] = Login();
     // Move the new player (0 trophies, last place) with a match: +20 for a first place.
-    MatchCompleteRequestDTO match;
-    match.jwt = jwt;
-    match.result.resize(1);
-    match.result[0].order = 1;
-    match.result[0].isCompleted = true;
-    ASSERT_TRUE(
-        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    ASSERT_TRUE(WinOneMatch(id, jwt));
 
     GetMainPageRequestDTO page;
     page.jwt = jwt;
@@ -673,13 +671,7 @@ TEST_P(Endpoints, UnservedRowsCheckTheSignatureBeforeSayingSo) {
 
 TEST_P(Endpoints, EverythingSurvivesARestart) {
     auto [id, jwt] = Login();
-    MatchCompleteRequestDTO match;
-    match.jwt = jwt;
-    match.result.resize(1);
-    match.result[0].order = 1;
-    match.result[0].isCompleted = true;
-    ASSERT_TRUE(
-        Verified<MatchCompleteResponseDTO>(PostSigned(port(), "matchComplete", match, id), id).success);
+    ASSERT_TRUE(WinOneMatch(id, jwt));
     server_->AddPlayer("other", "tr", 10);
     server_->Restart();
 

@@ -44,6 +44,18 @@ struct Fixture {
     testing_support::TempDir dir{"orbit-redis-boards"};
     std::unique_ptr<server::Store> store =
         server::OpenStore("sqlite:" + dir.str() + "/s.db", server::Settings());
+
+    // One account in the store, as registering makes it (no password to check).
+    server::Account AddAccount(const std::string& id, std::int32_t trophy, const std::string& country = "",
+                               const std::string& nickname = "") {
+        server::Account account;
+        account.id = id;
+        account.passwordHash = "!";
+        account.country = country;
+        account.nickname = nickname;
+        account.trophy = trophy;
+        return store->CreateAccount(account);
+    }
 };
 
 // Every place, every window (full, inner, past the end) and every player's data, on every board.
@@ -271,12 +283,7 @@ TEST(RedisBoards, RebuiltFromTheStoreByConcurrentNodesAndAfterRedisRestartsEmpty
 TEST(RedisBoards, AWriteRedisRefusedIsPutAgainFromTheStore) {
     ORBIT_REQUIRE_REDIS(redis);
     Fixture f;
-    server::Account account;
-    account.id = "p1";
-    account.passwordHash = "!";
-    account.country = "tr";
-    account.trophy = 10;
-    account = f.store->CreateAccount(account);
+    const server::Account account = f.AddAccount("p1", 10, "tr");
     RedisBoards boards(RedisSettings(redis), *f.store);
     ASSERT_EQ(boards.Info(account.seq)->trophy, 10);
     // Redis keeps its data but refuses writes for a while (out of memory).
@@ -299,11 +306,7 @@ TEST(RedisBoards, AWriteRedisRefusedIsPutAgainFromTheStore) {
 TEST(RedisBoards, ABuildNeverOverwritesANewerWrite) {
     ORBIT_REQUIRE_REDIS(redis);
     Fixture f;
-    server::Account account;
-    account.id = "p1";
-    account.passwordHash = "!";
-    account.trophy = 10;
-    account = f.store->CreateAccount(account);
+    const server::Account account = f.AddAccount("p1", 10);
     RedisBoards boards(RedisSettings(redis), *f.store);
     // A write that reached Redis after the build read the store: the build must keep it.
     boards.SetTrophy(account.seq, 999);
@@ -317,12 +320,7 @@ TEST(RedisBoards, ABuildNeverOverwritesANewerWrite) {
 TEST(RedisBoards, AWeekEndingWhileRedisIsAwayIsStillArchived) {
     ORBIT_REQUIRE_REDIS(redis);
     Fixture f;
-    server::Account champ;
-    champ.id = "champ";
-    champ.passwordHash = "!";
-    champ.nickname = "Champ";
-    champ.trophy = 500;
-    f.store->CreateAccount(champ);
+    f.AddAccount("champ", 500, "", "Champ");
     RedisBoards boards(RedisSettings(redis), *f.store);
     // A period that ends two seconds from now, with Redis gone at that moment.
     constexpr std::int64_t kWeek = 7 * 24 * 3600, kFirstMonday = 4 * 24 * 3600;

@@ -273,16 +273,20 @@ std::vector<std::string> UpdatesOf(const std::vector<std::string>& calls) {
 }
 
 using Updates = std::vector<std::string>;
+
+// An object whose one component notes its calls under `name`.
+GameObject* RecordedObject(Engine& e, const std::string& name) {
+    GameObject* go = e.CreateGameObject(name);
+    go->AddComponent<Recorder>()->tagName = name;
+    return go;
+}
 }  // namespace
 
 TEST(Lifecycle, ObjectsSwitchedOffLeaveTheLoopsAndRejoinThemInCreationOrder) {
     Engine e;
     CallLog log;
     std::vector<GameObject*> objects;
-    for (const char* name : {"a", "b", "c"}) {
-        objects.push_back(e.CreateGameObject(name));
-        objects.back()->AddComponent<Recorder>()->tagName = name;
-    }
+    for (const char* name : {"a", "b", "c"}) objects.push_back(RecordedObject(e, name));
     e.Advance(1);
     objects[1]->SetActive(false);
     objects[0]->GetComponent<Recorder>()->SetEnabled(false);
@@ -301,13 +305,10 @@ TEST(Lifecycle, ObjectsSwitchedOffLeaveTheLoopsAndRejoinThemInCreationOrder) {
 TEST(Lifecycle, SwitchesDuringAPassTakeEffectFromThePlaceThePassHasReached) {
     Engine e;
     CallLog log;
-    auto* early = e.CreateGameObject("early");
-    early->AddComponent<Recorder>()->tagName = "early";
+    GameObject* early = RecordedObject(e, "early");
     auto* trigger = e.CreateGameObject("trigger")->AddComponent<Trigger>();
-    auto* late = e.CreateGameObject("late");
-    late->AddComponent<Recorder>()->tagName = "late";
-    auto* later = e.CreateGameObject("later");
-    later->AddComponent<Recorder>()->tagName = "later";
+    GameObject* late = RecordedObject(e, "late");
+    GameObject* later = RecordedObject(e, "later");
     e.Advance(1);
     early->SetActive(false);
     late->SetActive(false);
@@ -329,13 +330,10 @@ TEST(Lifecycle, SwitchesDuringAPassTakeEffectFromThePlaceThePassHasReached) {
 TEST(Lifecycle, APassSurvivesComponentsDestroyedAtOnceOnEitherSide) {
     Engine e;
     CallLog log;
-    auto* before = e.CreateGameObject("before");
-    before->AddComponent<Recorder>()->tagName = "before";
+    GameObject* before = RecordedObject(e, "before");
     auto* trigger = e.CreateGameObject("trigger")->AddComponent<Trigger>();
-    auto* next = e.CreateGameObject("next");
-    next->AddComponent<Recorder>()->tagName = "next";
-    auto* last = e.CreateGameObject("last");
-    last->AddComponent<Recorder>()->tagName = "last";
+    GameObject* next = RecordedObject(e, "next");
+    RecordedObject(e, "last");
     e.Advance(1);
     trigger->action = [&] {
         e.DestroyImmediate(before);

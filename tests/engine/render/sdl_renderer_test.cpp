@@ -59,6 +59,14 @@ protected:
         render = &engine.Extension<RenderSystem>();
         render->UseRenderer(std::move(renderer).value());
     }
+    // The main camera, looking at the world's origin from in front.
+    Camera* AddCamera() {
+        GameObject* cam = engine.CreateGameObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->localPosition = {0, 0, -10};
+        return cam->AddComponent<Camera>();
+    }
+
     Engine engine;
     RenderSystem* render = nullptr;
     testing_support::TempDir dir;
@@ -67,10 +75,7 @@ protected:
 TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
     EXPECT_FALSE(render->Screenshot((dir.path() / "early.png").string())) << "nothing drawn yet";
 
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    cam->AddComponent<Camera>()->backgroundColor = Color::FromBytes(0, 0, 128);
+    AddCamera()->backgroundColor = Color::FromBytes(0, 0, 128);
     // A red square in the middle of the world, a green UI bar along the bottom.
     auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
     square->color = {1, 0, 0, 1};
@@ -124,10 +129,7 @@ TEST_F(SdlRendererTest, DrawsTheWorldAndTheUiAndSavesTheLastFrame) {
 // A brick's number with its dark rim is one label: the rim comes rendered with the glyphs, around
 // them on every side, and the glyphs stay where the plain label would put them.
 TEST_F(SdlRendererTest, AnOutlinedNumberDrawsOnceWithItsRimAroundTheGlyphs) {
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    cam->AddComponent<Camera>()->backgroundColor = Color::FromBytes(0, 0, 128);
+    AddCamera()->backgroundColor = Color::FromBytes(0, 0, 128);
     auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
     square->color = {1, 0, 0, 1};
     square->shape.size = {4, 4};
@@ -250,10 +252,7 @@ TEST_F(SdlRendererTest, AWindowThatKeepsNoFramesRefusesScreenshotsUntilItDoesAga
     sdl->KeepLastFrame(false);
     auto* square = engine.CreateGameObject("Square")->AddComponent<ShapeRenderer>();
     square->color = {1, 0, 0, 1};
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    cam->AddComponent<Camera>();
+    AddCamera();
     engine.Advance(2);
     EXPECT_GT(render->lastFrame().backend.triangles, 0);
     const std::string png = (dir.path() / "kept.png").string();
