@@ -3,7 +3,7 @@
 #include "game/look/Palette.h"
 #include "game/scenes/PopupWidgets.h"
 #include "game/scenes/UiBuilders.h"
-#include "game/ui/FacebookAlertPopup.h"
+#include "game/social/FacebookAlertPopup.h"
 #include "game/ui/PopupNames.h"
 
 namespace orbit {

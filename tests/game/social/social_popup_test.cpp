@@ -9,9 +9,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/social/FacebookAlertPopup.h"
 #include "game/social/FriendListItem.h"
 #include "game/social/SocialPopup.h"
-#include "game/ui/FacebookAlertPopup.h"
 #include "game/ui/PopupController.h"
 #include "tests/game/social/SocialTestSupport.h"
 

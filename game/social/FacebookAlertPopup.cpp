@@ -1,4 +1,4 @@
-#include "game/ui/FacebookAlertPopup.h"
+#include "game/social/FacebookAlertPopup.h"
 
 #include "engine/ui/Graphic.h"
 #include "game/core/ControllerManager.h"
