@@ -116,18 +116,53 @@ bool ConvexContainsBox(const std::vector<engine::Vec2>& convex, engine::Vec2 cen
     return true;
 }
 
-LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, engine::Vec2 size) {
+float LargestFittingSize(const std::vector<engine::Vec2>& convex, engine::Vec2 centre,
+                         const NumberBox& number, int characters, float mostSize) {
+    if (ConvexContainsBox(convex, centre, number.At(characters, mostSize))) return mostSize;
+    float fits = 0, fails = mostSize;
+    while (fails - fits > mostSize * 1e-5f) {
+        const float mid = (fits + fails) / 2;
+        (ConvexContainsBox(convex, centre, number.At(characters, mid)) ? fits : fails) = mid;
+    }
+    return fits;
+}
+
+LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, const NumberBox& number,
+                       float mostSize) {
     LabelSpot spot;
-    spot.centre = body.kind == engine::ShapeKind::Polygon ? AreaCentroid(body.points) : engine::Vec2{0, 0};
+    const engine::Vec2 centroid =
+        body.kind == engine::ShapeKind::Polygon ? AreaCentroid(body.points) : engine::Vec2{0, 0};
     const std::vector<engine::Vec2> inside = ShapePolygon(face);
-    // The largest scale that fits, to a hundredth.
-    float fits = 0.1f;
-    for (float s = 1.f; s >= 0.1f; s -= 0.01f)
-        if (ConvexContainsBox(inside, spot.centre, {size.x * s, size.y * s})) {
-            fits = s;
-            break;
+    // The centre: the best spot for one to three digits together (the sum of their sizes) on rings
+    // round the centroid (every 5°, so a triangle's diagonal is on them), and of the spots that
+    // are as good (to a ten-thousandth) the nearest to the centroid, so a disc's or a square's
+    // number stays in its middle.
+    constexpr int kRings = 8, kAngles = 72;
+    struct Candidate {
+        engine::Vec2 at;
+        float shift, size;
+    };
+    std::vector<Candidate> candidates;
+    float best = 0;
+    for (int ring = 0; ring <= kRings; ++ring)
+        for (int a = 0; a < (ring == 0 ? 1 : kAngles); ++a) {
+            const float shift = kMostLabelShift * static_cast<float>(ring) / kRings;
+            const float angle = 2 * kPi * static_cast<float>(a) / kAngles;
+            const engine::Vec2 at{centroid.x + shift * std::cos(angle), centroid.y + shift * std::sin(angle)};
+            float size = 0;
+            for (int n = 1; n <= 3; ++n) size += LargestFittingSize(inside, at, number, n, mostSize);
+            candidates.push_back({at, shift, size});
+            best = std::max(best, candidates.back().size);
         }
-    spot.scale = fits;
+    float nearest = 1e9f;
+    for (const Candidate& c : candidates)
+        if (c.size >= best - mostSize * 1e-4f && c.shift < nearest) {
+            nearest = c.shift;
+            spot.centre = c.at;
+        }
+    // A hair inside the largest fit, so no rounding puts the rim on the face's edge.
+    for (int n = 1; n <= kLabelLengths; ++n)
+        spot.sizes[n - 1] = 0.99f * LargestFittingSize(inside, spot.centre, number, n, mostSize);
     return spot;
 }
 
