@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -342,15 +343,29 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     if (DrawTextFromAtlas(t)) return;
     FlushTextBatch();
     const auto start = Clock::now();
-    const bool rich = HasRichText(t.text);
     const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
-    std::string key = t.text;
+    // The label's key: its text and all its picture depends on, built in a buffer kept from frame
+    // to frame. Markup bakes its colours in, so a text that may hold some keys its colour too; the
+    // markup itself is read only when the label is new.
+    const bool mayBeRich = t.text.find('<') != std::string::npos;
+    std::string& key = textKey_;
+    auto number = [&key](long v) {
+        char digits[24];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    key.assign(t.text);
     key += '\x1f';
-    key += std::to_string(std::lround(t.pixelSize)) + (t.bold ? "b" : "r") + std::to_string(wrap) +
-           static_cast<char>('0' + static_cast<int>(t.align));
-    if (rich)
-        key += std::to_string(Byte(t.color.r)) + "," + std::to_string(Byte(t.color.g)) + "," +
-               std::to_string(Byte(t.color.b)) + "," + std::to_string(std::lround(t.markupScale * 100));
+    number(std::lround(t.pixelSize));
+    key += t.bold ? 'b' : 'r';
+    number(wrap);
+    key += static_cast<char>('0' + static_cast<int>(t.align));
+    if (mayBeRich) {
+        for (float channel : {t.color.r, t.color.g, t.color.b}) {
+            number(Byte(channel));
+            key += ',';
+        }
+        number(std::lround(t.markupScale * 100));
+    }
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         SdlHandle<SDL_Surface> surface = RenderLabel(t);
@@ -358,11 +373,14 @@ void SdlRenderer::DrawText(const TextDraw& t) {
         SdlHandle<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         if (!texture) return;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        it = texts_.emplace(key, CachedText{std::move(texture), surface->w, surface->h, frame_}).first;
+        it = texts_
+                 .emplace(key, CachedText{std::move(texture), surface->w, surface->h, frame_,
+                                          mayBeRich && HasRichText(t.text)})
+                 .first;
     }
     CachedText& c = it->second;
     c.lastFrame = frame_;
-    if (rich)
+    if (c.rich)
         SDL_SetTextureColorMod(c.texture.get(), 255, 255, 255);
     else
         SDL_SetTextureColorMod(c.texture.get(), Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));

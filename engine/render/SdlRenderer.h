@@ -111,6 +111,7 @@ private:
         SdlHandle<SDL_Texture> texture;
         int w, h;
         long lastFrame;
+        bool rich;  // marked up: its colours are in the picture
     };
 
     // In the order they are made; every texture and font below the renderer goes before it.
@@ -128,6 +129,7 @@ private:
     std::string boldPath_, regularPath_;
     std::map<std::tuple<int, bool, bool>, SdlHandle<TTF_Font>> fonts_;  // null = failed to open
     std::map<std::string, CachedText> texts_;
+    std::string textKey_;                                     // the key of the label being drawn
     std::map<std::string, SdlHandle<SDL_Texture>> pictures_;  // null = failed to load, not tried again
     std::vector<float> xy_;
     std::vector<unsigned char> rgba_;
