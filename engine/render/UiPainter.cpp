@@ -235,6 +235,10 @@ void PaintText(DrawList& draw, const Text& text, const UiNode& node) {
     t.clipMin = node.clipMin;
     t.clipMax = node.clipMax;
     t.outlinePixels = 0;
+    if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
+        t.outlinePixels = std::max(1, static_cast<int>(std::lround(text.outlineWidth * t.pixelSize)));
+        t.outlineColor = text.outlineColor;
+    }
     if (t.clip && (t.origin.x > t.clipMax.x || t.origin.y > t.clipMax.y ||
                    t.origin.x + t.boxSize.x < t.clipMin.x || t.origin.y + t.boxSize.y < t.clipMin.y))
         return;  // wholly outside the mask
