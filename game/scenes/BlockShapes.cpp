@@ -130,24 +130,25 @@ float LargestFittingSize(const std::vector<engine::Vec2>& convex, engine::Vec2 c
 LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, const NumberBox& number,
                        float mostSize) {
     LabelSpot spot;
-    const engine::Vec2 centroid =
-        body.kind == engine::ShapeKind::Polygon ? AreaCentroid(body.points) : engine::Vec2{0, 0};
     const std::vector<engine::Vec2> inside = ShapePolygon(face);
+    // A square's or a disc's number stays in its middle, the best spot of a shape that is the same
+    // all round it.
+    const bool symmetric = body.kind != engine::ShapeKind::Polygon;
+    const engine::Vec2 centroid = symmetric ? engine::Vec2{0, 0} : AreaCentroid(body.points);
     // The centre: the best spot for one to three digits together (the sum of their sizes) on rings
-    // round the centroid (every 5°, so a triangle's diagonal is on them), and of the spots that
-    // are as good (to a ten-thousandth) the nearest to the centroid, so a disc's or a square's
-    // number stays in its middle.
-    constexpr int kRings = 8, kAngles = 72;
+    // round the centroid (every 9°, so a triangle's diagonal is on them), and of the spots that
+    // are as good (to a ten-thousandth) the nearest to the centroid.
+    const int rings = symmetric ? 0 : 6, angles = 40;
     struct Candidate {
         engine::Vec2 at;
         float shift, size;
     };
     std::vector<Candidate> candidates;
     float best = 0;
-    for (int ring = 0; ring <= kRings; ++ring)
-        for (int a = 0; a < (ring == 0 ? 1 : kAngles); ++a) {
-            const float shift = kMostLabelShift * static_cast<float>(ring) / kRings;
-            const float angle = 2 * kPi * static_cast<float>(a) / kAngles;
+    for (int ring = 0; ring <= rings; ++ring)
+        for (int a = 0; a < (ring == 0 ? 1 : angles); ++a) {
+            const float shift = kMostLabelShift * static_cast<float>(ring) / static_cast<float>(rings);
+            const float angle = 2 * kPi * static_cast<float>(a) / static_cast<float>(angles);
             const engine::Vec2 at{centroid.x + shift * std::cos(angle), centroid.y + shift * std::sin(angle)};
             float size = 0;
             for (int n = 1; n <= 3; ++n) size += LargestFittingSize(inside, at, number, n, mostSize);

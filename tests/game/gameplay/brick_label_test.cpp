@@ -80,6 +80,7 @@ constexpr ShareCase kShares[] = {
 TEST(BrickLabel, TheNumberStandsByTheShapesCentroidAndFillsAsMuchOfItsFaceAsFits) {
     testing_support::GameplayWorld w;
     int bricks = 0;
+    float firstTriangle = 0, firstQuarter = 0;
     for (const BlockTypeRow& row : templates::BlockTypes()) {
         auto* brick = dynamic_cast<BrickController*>(row.controller(row, w.board->transform()));
         if (!brick) continue;
@@ -107,6 +108,14 @@ TEST(BrickLabel, TheNumberStandsByTheShapesCentroidAndFillsAsMuchOfItsFaceAsFits
                     EXPECT_TRUE(Inside(face, {at.x + sx * w, at.y + sy * h}))
                         << number << " corner " << sx << "," << sy;
             if (digits.size() <= 2) shares[digits.size() - 1] = w * h / faceArea;
+        }
+        // The four triangles are mirror images of each other, and so are the four quarter discs:
+        // their numbers are the same size.
+        const bool triangle = row.type >= BlockType::TriBrick1 && row.type <= BlockType::TriBrick4;
+        float& first = triangle ? firstTriangle : firstQuarter;
+        if (triangle || (row.type >= BlockType::CircleBrick1 && row.type <= BlockType::CircleBrick4)) {
+            if (first == 0) first = fit->SizeFor(3);
+            EXPECT_NEAR(fit->SizeFor(3), first, 1e-3f) << "a mirror image's number differs";
         }
         for (const ShareCase& c : kShares)
             if (c.type == row.type) {
