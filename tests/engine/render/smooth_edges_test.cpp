@@ -215,22 +215,25 @@ TEST_P(SmoothEdges, TheCanvasRoundShapesAndSparksFadeOverAboutOnePixel) {
         return Vec2{(lo.x + hi.x) / 2, screen.y - (lo.y + hi.y) / 2};  // rows from the top
     };
     const double kPi = 3.14159265;
-    // `share`: of a true disc's area (a spark is a ten-sided polygon).
-    auto expectSmoothDisc = [&](const char* what, Vec2 centre, float r, double share) {
+    // `share`: of a true disc's area; `soft`: of its circumference at least blended. A spark is a
+    // ten-sided polygon at a random turn: a side that lies along a row or a column of pixels
+    // stays crisp.
+    auto expectSmoothDisc = [&](const char* what, Vec2 centre, float r, double share, double soft) {
         SCOPED_TRACE(testing::Message() << what << " at " << size.w << "x" << size.h);
         EXPECT_EQ(img.RedAt(static_cast<int>(centre.x), static_cast<int>(centre.y)), 255) << "full inside";
         EXPECT_EQ(img.RedAt(static_cast<int>(centre.x), static_cast<int>(centre.y - r - 3)), 0)
             << "empty outside";
         const DiscFigures f = MeasureDisc(img, centre, r);
         const double circumference = 2 * kPi * r;
-        EXPECT_GE(f.blended, 0.7 * circumference) << "a jagged edge";
+        EXPECT_GE(f.blended, soft * circumference) << "a jagged edge";
         EXPECT_LE(f.blended, 1.5 * circumference) << "a rim wider than a pixel";
         EXPECT_NEAR(f.coverage, kPi * r * r * share, 0.01 * kPi * r * r * share) << "it grew or shrank";
     };
-    expectSmoothDisc("the disc", centreOf(disc), discR, 1);
+    expectSmoothDisc("the disc", centreOf(disc), discR, 1, 0.7);
     const Vec2 spark = camera->WorldToScreenPoint({0, -3.f, 0});
     const double decagon = 5 * std::sin(2 * kPi / 10) / kPi;
-    expectSmoothDisc("the spark", {spark.x, screen.y - spark.y}, camera->PixelsPerUnit(0, screen.y), decagon);
+    expectSmoothDisc("the spark", {spark.x, screen.y - spark.y}, camera->PixelsPerUnit(0, screen.y), decagon,
+                     0.45);
 
     // The pill: its round ends soft, a pixel's worth on each row through them, its straight
     // sides too, and its middle full.
