@@ -194,9 +194,14 @@ GameObject* Engine::Find(const std::string& objectName) const {
 
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> roots;
-    for (auto& o : objects_)
-        if (o && o->IsAlive() && !o->transform()->parent()) roots.push_back(o.get());
+    RootObjects(roots);
     return roots;
+}
+
+void Engine::RootObjects(std::vector<GameObject*>& out) const {
+    out.clear();
+    for (auto& o : objects_)
+        if (o && o->IsAlive() && !o->transform()->parent()) out.push_back(o.get());
 }
 
 std::size_t Engine::ObjectCount() const {

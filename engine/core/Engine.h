@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     }
     GameObject* Find(const std::string& objectName) const;
     std::vector<GameObject*> RootObjects() const;
+    // The same into `out`, which keeps its memory (the renderer asks every frame).
+    void RootObjects(std::vector<GameObject*>& out) const;
     std::size_t ObjectCount() const;
 
     // Scenes are built by registered builders and loaded by name at the end of the frame.
@@ -95,7 +98,10 @@ public:
     // Lives until the engine goes; T needs a constructor taking Engine&.
     template <class T>
     T& Extension() {
-        auto& slot = extensions_[typeid(T).name()];
+        // Looked up by the type's name as it is: finding a service every frame allocates nothing.
+        auto it = extensions_.find(std::string_view(typeid(T).name()));
+        if (it == extensions_.end()) it = extensions_.emplace(typeid(T).name(), nullptr).first;
+        auto& slot = it->second;
         if (!slot) {
             auto made = std::make_shared<T>(*this);
             slot = made;
@@ -105,7 +111,7 @@ public:
     }
     template <class T>
     T* FindExtension() const {
-        auto it = extensions_.find(typeid(T).name());
+        auto it = extensions_.find(std::string_view(typeid(T).name()));
         return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
@@ -190,7 +196,7 @@ private:
     bool focus_ = true;
     bool componentsDirty_ = false;
     Engine* previous_ = nullptr;
-    std::map<std::string, std::shared_ptr<void>> extensions_;
+    std::map<std::string, std::shared_ptr<void>, std::less<>> extensions_;
     std::vector<std::shared_ptr<void>> extensionOrder_;  // torn down in reverse creation order
 };
 

@@ -40,6 +40,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
         return nullptr;
     }
+    // Calls f on each of them, as GetComponents lists them, without making the list (for what
+    // runs every frame).
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) f(t);
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -84,6 +85,32 @@ void DrawList::FillFeathered(const Outline& inner, const Outline& outer, const s
         const int a = at(i), b = at((i + 1) % n);
         indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
     }
+}
+
+void DrawList::FillSmooth(const Outline& local, const Outline& miters, float innerReach,
+                          const Affine2D& toScreen, const std::vector<int>& triangles, Color color) {
+    const std::size_t n = local.size();
+    if (n < 3 || color.a <= 0) return;
+    const float scale = std::sqrt(std::fabs(toScreen.Determinant()));
+    if (miters.size() != n || !(scale > 0)) {
+        FillConvex(local, toScreen, color);
+        return;
+    }
+    // Half the rim in local units, held short of folding a tiny shape inside out.
+    const float half = std::min(0.5f * kFeatherPixels / scale, 0.5f * innerReach);
+    inner_.resize(n);
+    outer_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        inner_[i] = toScreen.Apply(local[i] - miters[i] * half);
+        outer_[i] = toScreen.Apply(local[i] + miters[i] * half);
+    }
+    FillFeathered(inner_, outer_, triangles, color);
+}
+
+void DrawList::FillSmooth(const Outline& local, const Affine2D& toScreen, Color color) {
+    if (local.size() < 3 || color.a <= 0) return;
+    OutlineMiters(local, miters_);
+    FillSmooth(local, miters_, InnerReach(local), toScreen, noTriangles_, color);
 }
 
 void DrawList::Quad(const Vec2 corners[4], const Color colors[4]) {

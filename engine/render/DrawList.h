@@ -28,6 +28,14 @@ public:
     // `outer` that fades to transparent.
     void FillFeathered(const Outline& inner, const Outline& outer, const std::vector<int>& triangles,
                        Color color);
+    // A shape with a soft rim kFeatherPixels wide that straddles its edge: `local` mapped by
+    // `toScreen`, with each corner's miter and the shape's inner reach (OutlineMiters and
+    // InnerReach of `local`), filled as `triangles` (or a fan from the first corner). The rim
+    // narrows on a shape too small for it (an aim dot, a spark), so it never folds inside out.
+    void FillSmooth(const Outline& local, const Outline& miters, float innerReach, const Affine2D& toScreen,
+                    const std::vector<int>& triangles, Color color);
+    // The same for an outline that is filled once as it is (its miters found here).
+    void FillSmooth(const Outline& local, const Affine2D& toScreen, Color color);
     // A quad with a colour per corner (bottom-left, bottom-right, top-right, top-left).
     void Quad(const Vec2 corners[4], const Color colors[4]);
 
@@ -45,6 +53,9 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     Outline scratch_;
+    // The rim's two outlines and the miters of a one-off shape, reused from call to call.
+    Outline inner_, outer_, miters_;
+    std::vector<int> noTriangles_;
 };
 
 }  // namespace engine

@@ -91,10 +91,13 @@ void ParticleSystem::Update() {
 void ParticleSystem::Draw(DrawList& draw, const WorldView& view) {
     if (particles_.empty()) return;
     const float scale = transform()->lossyScale().y;
-    if (particleShape == ParticleShape::Circle && shape_.size() != 10)
-        shape_ = Ellipse({0, 0}, {0.5f, 0.5f}, 10);
-    if (particleShape == ParticleShape::Square && shape_.size() != 4) shape_ = RectangleCorners({1, 1});
-    Outline& px = draw.scratch();
+    const std::size_t corners = particleShape == ParticleShape::Circle ? 10 : 4;
+    if (shape_.size() != corners) {
+        shape_ = corners == 10 ? Ellipse({0, 0}, {0.5f, 0.5f}, 10) : RectangleCorners({1, 1});
+        miters_ = OutlineMiters(shape_);
+        innerReach_ = InnerReach(shape_);
+    }
+    static const std::vector<int> kFan;
     for (const Particle& p : particles_) {
         if (!view.InFrontOfCamera(p.z)) continue;
         const float life = p.age / p.lifetime;
@@ -102,10 +105,14 @@ void ParticleSystem::Draw(DrawList& draw, const WorldView& view) {
         Color c = p.color;
         if (fadeOut) c.a *= 1.f - life;
         const Affine2D m = view.PlaneToScreen(p.z) * Affine2D::TRS(p.position, p.rotation, {size, size});
-        px.resize(shape_.size());
-        for (std::size_t i = 0; i < shape_.size(); ++i) px[i] = m.Apply(shape_[i]);
-        if (glow > 0) draw.Glow(px, glow * view.PixelsPerUnit(p.z), {c.r, c.g, c.b, c.a * 0.5f});
-        draw.FillConvex(px, c);
+        if (glow > 0) {
+            Outline& px = draw.scratch();
+            px.resize(shape_.size());
+            for (std::size_t i = 0; i < shape_.size(); ++i) px[i] = m.Apply(shape_[i]);
+            draw.Glow(px, glow * view.PixelsPerUnit(p.z), {c.r, c.g, c.b, c.a * 0.5f});
+        }
+        // Sparks spin, so even the squares have slanted edges: every one gets the soft rim.
+        draw.FillSmooth(shape_, miters_, innerReach_, m, kFan, c);
     }
 }
 

@@ -59,7 +59,9 @@ private:
     bool emitting_ = false;
     float loopTimer_ = 0;
     std::uint32_t seed_ = 0;
-    Outline shape_;
+    Outline shape_;  // one particle's outline, a unit across, with what its soft rim needs
+    Outline miters_;
+    float innerReach_ = 0;
 };
 
 }  // namespace engine

@@ -79,7 +79,8 @@ void RenderSystem::SyncScreenSize() {
 void RenderSystem::Collect() {
     drawables_.clear();
     cameras_.clear();
-    for (GameObject* root : engine_.RootObjects()) CollectWorld(root, drawables_, cameras_);
+    engine_.RootObjects(roots_);
+    for (GameObject* root : roots_) CollectWorld(root, drawables_, cameras_);
 }
 
 void RenderSystem::DrawFrame() {
@@ -102,7 +103,8 @@ void RenderSystem::DrawFrame() {
         info.worldDrawables = static_cast<int>(drawables_.size());
     }
     const Vec2 screen{static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())};
-    for (Canvas* canvas : RootCanvases(engine_)) {
+    RootCanvases(engine_, canvases_, roots_);
+    for (Canvas* canvas : canvases_) {
         ++info.canvases;
         info.uiObjects += PaintCanvas(draw, *canvas, screen);
     }

@@ -16,6 +16,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class Engine;
+class GameObject;
 class WorldDrawable;
 
 struct RenderFrameInfo {
@@ -63,6 +64,8 @@ private:
     std::vector<Camera*> cameras_;
     // Kept from frame to frame, so a frame reuses the last one's buffers instead of growing new ones.
     std::vector<DrawItem> items_;
+    std::vector<GameObject*> roots_;
+    std::vector<Canvas*> canvases_;
     std::unique_ptr<DrawList> draw_;
     RenderFrameInfo last_;
     int appliedWidth_ = -1, appliedHeight_ = -1;

@@ -36,8 +36,8 @@ struct TextDraw {
     float markupScale = 1;  // pixels for one unit of a <size=N> tag
     bool clip = false;      // draw only inside [clipMin, clipMax] (a scroll view's viewport)
     Vec2 clipMin, clipMax;
-    // A rim `outlinePixels` wide around every glyph of a one-line label (0: none), drawn with the
-    // label in the same pass: each glyph's outline once, under the whole line of glyphs.
+    // A rim `outlinePixels` wide around every glyph (0: none), drawn with the label in the same
+    // pass: each glyph's outline once, under the whole label's glyphs.
     int outlinePixels = 0;
     Color outlineColor{0, 0, 0, 1};
 };

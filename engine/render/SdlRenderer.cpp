@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -53,6 +54,64 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A whole label with its rim: the label's glyphs (`label`, white for a plain label, whose colour
+// `tint` then gives, or in its own colours for a marked-up one) over a rim `rim` pixels wide all
+// round them in `rimColor`, the rim soft at its outer edge as the stroker's is. The rim grows the
+// picture by `rim` on every side; its colours are in the picture.
+SDL_Surface* WithRim(SDL_Surface* label, int rim, bool plain, Color tint, Color rimColor) {
+    const SdlHandle<SDL_Surface> in(SDL_ConvertSurfaceFormat(label, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!in) return nullptr;
+    const int w = in->w, h = in->h, ow = w + 2 * rim, oh = h + 2 * rim;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    auto pixel = [](const SDL_Surface* s, int x, int y) {
+        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+    auto alpha = [&](int x, int y) {  // the label's coverage at a pixel of the output
+        x -= rim;
+        y -= rim;
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.f
+                                                  : static_cast<float>(pixel(in.get(), x, y) >> 24) / 255.f;
+    };
+    // The disc the rim reaches, each offset with how much of it a pixel there takes.
+    struct Reach {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Reach> disc;
+    for (int dy = -rim - 1; dy <= rim + 1; ++dy)
+        for (int dx = -rim - 1; dx <= rim + 1; ++dx) {
+            const float weight = std::clamp(
+                static_cast<float>(rim) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f);
+            if (weight > 0) disc.push_back({dx, dy, weight});
+        }
+    Uint32* dst = static_cast<Uint32*>(out->pixels);
+    const int stride = out->pitch / 4;
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            float around = 0;
+            for (const Reach& r : disc) around = std::max(around, alpha(x + r.dx, y + r.dy) * r.weight);
+            const float a = alpha(x, y), ra = around * rimColor.a;
+            const float outA = a + (1 - a) * ra;
+            Uint32 value = 0;
+            if (outA > 0) {
+                float gr = tint.r, gg = tint.g, gb = tint.b;
+                if (a > 0) {
+                    const Uint32 p = pixel(in.get(), x - rim, y - rim);
+                    const float k = plain ? 1.f : 1.f / 255.f;
+                    gr = plain ? tint.r : static_cast<float>((p >> 16) & 0xFF) * k;
+                    gg = plain ? tint.g : static_cast<float>((p >> 8) & 0xFF) * k;
+                    gb = plain ? tint.b : static_cast<float>(p & 0xFF) * k;
+                }
+                auto mix = [&](float glyph, float edge) { return (a * glyph + (1 - a) * ra * edge) / outA; };
+                value = (Uint32{Byte(outA)} << 24) | (Uint32{Byte(mix(gr, rimColor.r))} << 16) |
+                        (Uint32{Byte(mix(gg, rimColor.g))} << 8) | Uint32{Byte(mix(gb, rimColor.b))};
+            }
+            dst[y * stride + x] = value;
+        }
+    return out;
 }
 
 }  // namespace
@@ -342,27 +401,59 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     if (DrawTextFromAtlas(t)) return;
     FlushTextBatch();
     const auto start = Clock::now();
-    const bool rich = HasRichText(t.text);
     const int wrap = t.wrap && t.boxSize.x >= 1 ? static_cast<int>(t.boxSize.x) : 0;
-    std::string key = t.text;
+    // The label's key: its text and all its picture depends on, built in a buffer kept from frame
+    // to frame. Markup bakes its colours in, so a text that may hold some keys its colour too; the
+    // markup itself is read only when the label is new.
+    const bool mayBeRich = t.text.find('<') != std::string::npos;
+    // A rimmed label's colours are in its picture, the rim's and the glyphs' (whatever its text).
+    const int rim = t.outlinePixels > 0 && t.outlineColor.a > 0 ? std::min(t.outlinePixels, 127) : 0;
+    std::string& key = textKey_;
+    auto number = [&key](long v) {
+        char digits[24];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    key.assign(t.text);
     key += '\x1f';
-    key += std::to_string(std::lround(t.pixelSize)) + (t.bold ? "b" : "r") + std::to_string(wrap) +
-           static_cast<char>('0' + static_cast<int>(t.align));
-    if (rich)
-        key += std::to_string(Byte(t.color.r)) + "," + std::to_string(Byte(t.color.g)) + "," +
-               std::to_string(Byte(t.color.b)) + "," + std::to_string(std::lround(t.markupScale * 100));
+    number(std::lround(t.pixelSize));
+    key += t.bold ? 'b' : 'r';
+    number(wrap);
+    key += static_cast<char>('0' + static_cast<int>(t.align));
+    if (mayBeRich || rim > 0) {
+        for (float channel : {t.color.r, t.color.g, t.color.b}) {
+            number(Byte(channel));
+            key += ',';
+        }
+        number(std::lround(t.markupScale * 100));
+    }
+    if (rim > 0) {
+        key += 'o';
+        number(rim);
+        for (float channel : {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a}) {
+            key += ',';
+            number(Byte(channel));
+        }
+    }
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         SdlHandle<SDL_Surface> surface = RenderLabel(t);
         if (!surface) return;
+        const bool rich = mayBeRich && HasRichText(t.text);
+        if (rim > 0) {
+            surface.reset(WithRim(surface.get(), rim, !rich, t.color, t.outlineColor));
+            if (!surface) return;
+        }
         SdlHandle<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         if (!texture) return;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        it = texts_.emplace(key, CachedText{std::move(texture), surface->w, surface->h, frame_}).first;
+        it = texts_
+                 .emplace(key, CachedText{std::move(texture), surface->w, surface->h, frame_, rich || rim > 0,
+                                          rim})
+                 .first;
     }
     CachedText& c = it->second;
     c.lastFrame = frame_;
-    if (rich)
+    if (c.baked)
         SDL_SetTextureColorMod(c.texture.get(), 255, 255, 255);
     else
         SDL_SetTextureColorMod(c.texture.get(), Byte(t.color.r), Byte(t.color.g), Byte(t.color.b));
@@ -370,11 +461,15 @@ void SdlRenderer::DrawText(const TextDraw& t) {
 
     const float screenH = OutputHeight();
     float x = t.origin.x, yTop = screenH - (t.origin.y + t.boxSize.y);  // top of the box, SDL's way up
-    if (t.align == TextAlign::Center) x += (t.boxSize.x - static_cast<float>(c.w)) * 0.5f;
-    if (t.align == TextAlign::Right) x += t.boxSize.x - static_cast<float>(c.w);
-    if (t.valign == TextVAlign::Middle) yTop += (t.boxSize.y - static_cast<float>(c.h)) * 0.5f;
-    if (t.valign == TextVAlign::Bottom) yTop += t.boxSize.y - static_cast<float>(c.h);
-    const SDL_FRect dst{std::round(x), std::round(yTop), static_cast<float>(c.w), static_cast<float>(c.h)};
+    // The glyphs are placed as without a rim; the rim reaches out past them.
+    const float pad = static_cast<float>(c.rim), inW = static_cast<float>(c.w) - 2 * pad,
+                inH = static_cast<float>(c.h) - 2 * pad;
+    if (t.align == TextAlign::Center) x += (t.boxSize.x - inW) * 0.5f;
+    if (t.align == TextAlign::Right) x += t.boxSize.x - inW;
+    if (t.valign == TextVAlign::Middle) yTop += (t.boxSize.y - inH) * 0.5f;
+    if (t.valign == TextVAlign::Bottom) yTop += t.boxSize.y - inH;
+    const SDL_FRect dst{std::round(x) - pad, std::round(yTop) - pad, static_cast<float>(c.w),
+                        static_cast<float>(c.h)};
     if (t.clip) {
         const SDL_Rect clip{static_cast<int>(std::floor(t.clipMin.x)),
                             static_cast<int>(std::floor(screenH - t.clipMax.y)),

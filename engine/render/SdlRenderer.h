@@ -2,10 +2,10 @@
 // The window back end on SDL2: coloured triangles through SDL_RenderGeometry, text through
 // SDL2_ttf, pictures through SDL2_image. Plain one-line labels are laid out from a shared glyph
 // atlas, so a run of them (every number on the board) goes out as one textured batch; wrapped,
-// multi-line and marked-up labels are rendered whole once and kept while they are in use. A window that
-// keeps its last frame (for screenshots) draws each frame into an off-screen target first and then shows
-// it; one that does not draws straight into the window, which saves a full-screen copy a frame and the
-// target's memory.
+// multi-line and marked-up labels are rendered whole once (with their rim, if they have one) and
+// kept while they are in use. A window that keeps its last frame (for screenshots) draws each frame
+// into an off-screen target first and then shows it; one that does not draws straight into the
+// window, which saves a full-screen copy a frame and the target's memory.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -111,6 +111,8 @@ private:
         SdlHandle<SDL_Texture> texture;
         int w, h;
         long lastFrame;
+        bool baked;  // marked up or rimmed: its colours are in the picture
+        int rim;     // pixels of rim round the glyphs on every side
     };
 
     // In the order they are made; every texture and font below the renderer goes before it.
@@ -128,6 +130,7 @@ private:
     std::string boldPath_, regularPath_;
     std::map<std::tuple<int, bool, bool>, SdlHandle<TTF_Font>> fonts_;  // null = failed to open
     std::map<std::string, CachedText> texts_;
+    std::string textKey_;                                     // the key of the label being drawn
     std::map<std::string, SdlHandle<SDL_Texture>> pictures_;  // null = failed to load, not tried again
     std::vector<float> xy_;
     std::vector<unsigned char> rgba_;

@@ -56,9 +56,18 @@ Outline RightTriangleCorners(Vec2 size, RightAngleCorner corner) {
 }
 
 Outline RoundCorners(const Outline& corners, float radius, int segments) {
-    const std::size_t n = corners.size();
-    if (n < 3 || radius <= 0 || segments < 1) return corners;
     Outline out;
+    RoundCorners(corners, radius, segments, out);
+    return out;
+}
+
+void RoundCorners(const Outline& corners, float radius, int segments, Outline& out) {
+    const std::size_t n = corners.size();
+    out.clear();
+    if (n < 3 || radius <= 0 || segments < 1) {
+        out.assign(corners.begin(), corners.end());
+        return;
+    }
     out.reserve(n * static_cast<std::size_t>(segments + 1));
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2 p = corners[i];
@@ -87,7 +96,6 @@ Outline RoundCorners(const Outline& corners, float radius, int segments) {
         while (sweep > 2 * kPi) sweep -= 2 * kPi;
         for (int k = 0; k <= segments; ++k) out.push_back(center + Direction(a1 + sweep * k / segments) * r);
     }
-    return out;
 }
 
 Outline Ellipse(Vec2 center, Vec2 radii, int segments) {
@@ -113,11 +121,18 @@ float SignedArea(const Outline& polygon) {
 }
 
 Outline ClipConvex(const Outline& subject, const Outline& clip) {
-    Outline out = subject;
+    Outline out, work;
+    ClipConvex(subject, clip, out, work);
+    return out;
+}
+
+void ClipConvex(const Outline& subject, const Outline& clip, Outline& out, Outline& work) {
+    out.assign(subject.begin(), subject.end());
     for (std::size_t i = 0, n = clip.size(); i < n && !out.empty(); ++i) {
         const Vec2 e0 = clip[i], e1 = clip[(i + 1) % n];
-        Outline input;
+        Outline& input = work;
         input.swap(out);
+        out.clear();
         for (std::size_t j = 0, m = input.size(); j < m; ++j) {
             const Vec2 cur = input[j], prev = input[(j + m - 1) % m];
             const bool curIn = Inside(cur, e0, e1), prevIn = Inside(prev, e0, e1);
@@ -130,7 +145,6 @@ Outline ClipConvex(const Outline& subject, const Outline& clip) {
         }
     }
     if (out.size() < 3) out.clear();
-    return out;
 }
 
 std::vector<Outline> FillHorizontal(const Outline& shape, Vec2 min, Vec2 max, float amount, int origin) {
@@ -179,6 +193,60 @@ std::vector<Outline> FillRadial360(const Outline& shape, Vec2 center, float reac
     return out;
 }
 
+void FillRadialOutline(const Outline& shape, Vec2 center, float amount, int origin, bool clockwise,
+                       Outline& out) {
+    out.clear();
+    amount = Clamp01(amount);
+    const std::size_t n = shape.size();
+    if (amount <= 0 || n < 3) return;
+    if (amount >= 1) {
+        out.assign(shape.begin(), shape.end());
+        return;
+    }
+    static constexpr float kOriginDegrees[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    const float start = kOriginDegrees[std::clamp(origin, 0, 3)] * kPi / 180.f;
+    const float sweep = amount * 2 * kPi;
+    const float turn = clockwise ? -1.f : 1.f;
+    // How far round the sweep each corner lies, in [0, 2π). A corner a rounding error either side
+    // of the start lies on it (a disc's or pill's corner there comes twice, one copy either side).
+    auto progress = [&](Vec2 p) {
+        float a = (std::atan2(p.y - center.y, p.x - center.x) - start) * turn;
+        while (a < 0) a += 2 * kPi;
+        while (a >= 2 * kPi) a -= 2 * kPi;
+        return a < 1e-5f || a > 2 * kPi - 1e-5f ? 0.f : a;
+    };
+    // Corners in the sweep's direction: the outline's order, or backwards for a clockwise fill.
+    auto corner = [&](std::size_t k) { return shape[clockwise ? (n - k % n) % n : k % n]; };
+    std::size_t first = 0;
+    float least = 1e30f;
+    for (std::size_t k = 0; k < n; ++k)
+        if (const float a = progress(corner(k)); a < least) {
+            least = a;
+            first = k;
+        }
+    // Where a ray from the centre at `progress` crosses the edge from corner k - 1 to corner k.
+    auto cut = [&](float along, std::size_t k) {
+        const Vec2 d = Direction(start + turn * along), e0 = corner(k + n - 1), e1 = corner(k);
+        // A repeated corner has no edge to cross: the ray goes through the corner itself.
+        if ((e1 - e0).SqrLength() < 1e-12f * (e1 - center).SqrLength()) return e1;
+        return Intersect(center, center + d, e0, e1);
+    };
+    out.push_back(center);
+    out.push_back(cut(0, first));
+    // On round the sweep until it ends, or until the walk comes back to the start (a drop of
+    // nearly a turn; a repeated corner may drop by a rounding error).
+    std::size_t k = first;
+    for (float last = 0; k < first + n; ++k) {
+        const float along = progress(corner(k));
+        if (along >= sweep || along < last - kPi) break;
+        out.push_back(corner(k));
+        last = along;
+    }
+    out.push_back(cut(sweep, k));
+    // A clockwise sweep walked the outline backwards: turn it to the usual winding.
+    if (clockwise) std::reverse(out.begin() + 1, out.end());
+}
+
 std::vector<int> TriangulatePolygon(const Outline& polygon) {
     const int n = static_cast<int>(polygon.size());
     std::vector<int> tris;
@@ -217,18 +285,36 @@ std::vector<int> TriangulatePolygon(const Outline& polygon) {
 }
 
 Outline OutlineMiters(const Outline& polygon) {
+    Outline out;
+    OutlineMiters(polygon, out);
+    return out;
+}
+
+void OutlineMiters(const Outline& polygon, Outline& out) {
     const std::size_t n = polygon.size();
-    Outline out(n, Vec2{0, 0});
-    if (n < 3) return out;
+    out.assign(n, Vec2{0, 0});
+    if (n < 3) return;
     const float winding = SignedArea(polygon) >= 0 ? 1.f : -1.f;
+    // Where two arcs meet (a disc or a pill made of rounded corners) the same point comes twice, a
+    // rounding error apart. So short an edge has no direction of its own: both copies take the
+    // edges beyond it, so they move together and the rim's outlines cannot cross over.
+    float longest = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        longest = std::max(longest, (polygon[(i + 1) % n] - polygon[i]).Length());
+    const float tiny = longest * 1e-4f;
     auto outward = [&](Vec2 from, Vec2 to) {
         const Vec2 e = (to - from).Normalized();
         return Vec2{e.y * winding, -e.x * winding};
     };
+    auto away = [&](std::size_t i, std::size_t step) {  // the next corner that is not this one
+        std::size_t j = (i + step) % n;
+        for (std::size_t k = 0; k < n && (polygon[j] - polygon[i]).Length() <= tiny; ++k) j = (j + step) % n;
+        return polygon[j];
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 p = polygon[i], prev = polygon[(i + n - 1) % n], next = polygon[(i + 1) % n];
-        Vec2 n1 = outward(prev, p), n2 = outward(p, next);
-        if (n1.SqrLength() == 0) n1 = n2;  // a repeated point: take the other edge
+        const Vec2 p = polygon[i];
+        Vec2 n1 = outward(away(i, n - 1), p), n2 = outward(p, away(i, 1));
+        if (n1.SqrLength() == 0) n1 = n2;  // every corner the same point
         if (n2.SqrLength() == 0) n2 = n1;
         const Vec2 sum = n1 + n2;
         // The miter m = (n1 + n2) / (1 + n1·n2) moves both edges by exactly one unit.
@@ -238,7 +324,6 @@ Outline OutlineMiters(const Outline& polygon) {
         if (len > kMostMiter) m = m * (kMostMiter / len);
         out[i] = m;
     }
-    return out;
 }
 
 float InnerReach(const Outline& polygon) {

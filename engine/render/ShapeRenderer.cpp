@@ -58,39 +58,25 @@ const Outline& ShapeOutlineCache::Get(const ShapeSpec& spec, float pixelsPerUnit
     return outline_;
 }
 
-namespace {
-// The two outlines of a shape's rim in screen pixels, reused from frame to frame.
-thread_local Outline innerPixels;
-thread_local Outline outerPixels;
-}  // namespace
-
 void DrawShape(DrawList& draw, const ShapeSpec& spec, ShapeOutlineCache& cache, const Affine2D& toScreen,
                Color color, float glowPixels, Color glowColor) {
     const Outline& local = cache.Get(spec, toScreen.ScaleY());
     if (local.size() < 3) return;
-    Outline& px = draw.scratch();
-    px.resize(local.size());
-    for (std::size_t i = 0; i < local.size(); ++i) px[i] = toScreen.Apply(local[i]);
-    if (glowPixels > 0 && glowColor.a > 0) draw.Glow(px, glowPixels, glowColor);
+    if (glowPixels > 0 && glowColor.a > 0) {
+        Outline& px = draw.scratch();
+        px.resize(local.size());
+        for (std::size_t i = 0; i < local.size(); ++i) px[i] = toScreen.Apply(local[i]);
+        draw.Glow(px, glowPixels, glowColor);
+    }
     if (color.a <= 0) return;
-    const Outline& miters = cache.miters();
-    const float scale = std::sqrt(std::fabs(toScreen.Determinant()));
-    if (miters.size() == local.size() && scale > 0) {
-        // Half the rim in local units, held short of folding a tiny shape (an aim dot) inside out.
-        const float half = std::min(0.5f * kFeatherPixels / scale, 0.5f * cache.innerReach());
-        innerPixels.resize(local.size());
-        outerPixels.resize(local.size());
-        for (std::size_t i = 0; i < local.size(); ++i) {
-            innerPixels[i] = toScreen.Apply(local[i] - miters[i] * half);
-            outerPixels[i] = toScreen.Apply(local[i] + miters[i] * half);
-        }
-        draw.FillFeathered(innerPixels, outerPixels, cache.triangles(), color);
+    if (cache.miters().size() == local.size()) {
+        draw.FillSmooth(local, cache.miters(), cache.innerReach(), toScreen, cache.triangles(), color);
         return;
     }
     if (spec.kind == ShapeKind::Polygon)
         draw.FillPolygon(local, toScreen, color);
     else
-        draw.FillConvex(px, color);
+        draw.FillConvex(local, toScreen, color);
 }
 
 void ShapeRenderer::Draw(DrawList& draw, const WorldView& view) {

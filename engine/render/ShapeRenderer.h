@@ -42,10 +42,6 @@ private:
     float innerReach_ = 0;
 };
 
-// How wide the soft rim across a curved or slanted edge is, in screen pixels: half inside the
-// old edge, half outside, so the shape keeps its size and an edge on a pixel boundary stays crisp.
-constexpr float kFeatherPixels = 1.f;
-
 // Fills a shape (and its glow, `glowPixels` wide) mapped by toScreen. Every shape but the plain
 // rectangle gets the soft rim.
 void DrawShape(DrawList& draw, const ShapeSpec& spec, ShapeOutlineCache& cache, const Affine2D& toScreen,

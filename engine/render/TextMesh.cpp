@@ -10,8 +10,8 @@ namespace engine {
 void TextMesh::Draw(DrawList& draw, const WorldView& view) {
     if (text.empty()) return;
     const Affine2D m = view.LocalToScreen(*transform());
-    TextDraw t;
-    t.text = text;
+    static thread_local TextDraw t;  // its text keeps its memory from label to label
+    t.text.assign(text);
     t.pixelSize = size * m.ScaleY();
     t.bold = bold;
     t.color = color;
@@ -20,6 +20,9 @@ void TextMesh::Draw(DrawList& draw, const WorldView& view) {
     t.align = alignment;
     t.valign = TextVAlign::Middle;
     t.wrap = false;
+    t.clip = false;
+    t.markupScale = 1;
+    t.outlinePixels = 0;
     if (outlineWidth > 0 && outlineColor.a > 0) {
         t.outlinePixels = std::max(1, static_cast<int>(std::lround(outlineWidth * t.pixelSize)));
         t.outlineColor = outlineColor;

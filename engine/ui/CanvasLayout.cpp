@@ -32,6 +32,17 @@ void CollectRects(Transform* root, std::vector<std::pair<RectTransform*, Vec2>>&
     }
 }
 
+// What the object's canvas groups do to it and everything below (read straight off its
+// components: the walk runs every frame and builds no lists).
+void ApplyGroups(const GameObject& go, UiNode& node) {
+    go.ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+        if (!g->enabled()) return;
+        node.alpha *= g->alpha;
+        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+        node.interactable = node.interactable && g->interactable;
+    });
+}
+
 // The clip box that a mask on `node` puts on its children.
 UiNode ChildClip(const UiNode& node) {
     UiNode out = node;
@@ -70,12 +81,7 @@ void Walk(const UiNode& parent, Transform* t, const std::function<void(const UiN
                 parent.clipped,
                 parent.clipMin,
                 parent.clipMax};
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        node.alpha *= g->alpha;
-        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
-        node.interactable = node.interactable && g->interactable;
-    }
+    ApplyGroups(*go, node);
     visit(node);
     const UiNode forChildren = ChildClip(node);
     for (Transform* child : t->children()) Walk(forChildren, child, visit);
@@ -115,12 +121,7 @@ void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNo
     UiNode node{
         root, rect, {scale, 0, 0, scale, pivot.x * screen.x, pivot.y * screen.y}, 1, true, true, 0, false,
         {},   {}};
-    for (auto* g : root->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        node.alpha *= g->alpha;
-        node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
-        node.interactable = node.interactable && g->interactable;
-    }
+    ApplyGroups(*root, node);
     visit(node);
     const UiNode forChildren = ChildClip(node);
     for (Transform* child : root->transform()->children()) Walk(forChildren, child, visit);
@@ -128,10 +129,20 @@ void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNo
 
 std::vector<Canvas*> RootCanvases(const Engine& engine) {
     std::vector<Canvas*> out;
-    for (GameObject* root : engine.RootObjects()) FindRootCanvases(root, out);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<GameObject*> roots;
+    RootCanvases(engine, out, roots);
     return out;
+}
+
+void RootCanvases(const Engine& engine, std::vector<Canvas*>& out, std::vector<GameObject*>& roots) {
+    out.clear();
+    engine.RootObjects(roots);
+    for (GameObject* root : roots) FindRootCanvases(root, out);
+    // By sorting order, scene order kept among equals: an insertion sort, as there are only a few
+    // (and it needs no buffer, unlike a stable sort).
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void LocalRect(const RectTransform& rect, Vec2& min, Vec2& max) {

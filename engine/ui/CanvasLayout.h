@@ -43,6 +43,8 @@ void WalkCanvas(Canvas& canvas, Vec2 screen, const std::function<void(const UiNo
 
 // Active root canvases, back to front: by sorting order, then in scene order.
 std::vector<Canvas*> RootCanvases(const Engine& engine);
+// The same into `out`, with `roots` as scratch space; both keep their memory (every frame's).
+void RootCanvases(const Engine& engine, std::vector<Canvas*>& out, std::vector<GameObject*>& roots);
 
 // The rectangle of a UI object in its local coordinates (min and max corners).
 void LocalRect(const RectTransform& rect, Vec2& min, Vec2& max);

@@ -49,6 +49,10 @@ public:
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  // long lines break at the rectangle's width
+    // A rim round every glyph, `outlineWidth` of the font size wide (0: none), so the label reads
+    // on any picture behind it; wrapped, multi-line and marked-up labels get it too.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // their brick from "1" to "1500". Measured from the number of characters (the bold face's digits
 // are about 0.7 of its height wide), only when the text changes.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -19,9 +20,14 @@ public:
     engine::TextMesh* Text = nullptr;
     float BaseSize = 0.4f;  // the label's size when its text is short enough
     float MaxWidth = 1.f;   // in the label's own units
+    // When set, the largest size for 1, 2, … characters (a brick's number in the shape it has); a
+    // longer text shrinks from the last in proportion to its length.
+    std::vector<float> Sizes;
 
     // The size at which `characters` digits fit the width.
     static float FittedSize(float baseSize, float maxWidth, std::size_t characters);
+    // The same, held to Sizes too.
+    float SizeFor(std::size_t characters) const;
 
     void LateUpdate() override;
     void Start() override { LateUpdate(); }

@@ -116,18 +116,54 @@ bool ConvexContainsBox(const std::vector<engine::Vec2>& convex, engine::Vec2 cen
     return true;
 }
 
-LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, engine::Vec2 size) {
+float LargestFittingSize(const std::vector<engine::Vec2>& convex, engine::Vec2 centre,
+                         const NumberBox& number, int characters, float mostSize) {
+    if (ConvexContainsBox(convex, centre, number.At(characters, mostSize))) return mostSize;
+    float fits = 0, fails = mostSize;
+    while (fails - fits > mostSize * 1e-5f) {
+        const float mid = (fits + fails) / 2;
+        (ConvexContainsBox(convex, centre, number.At(characters, mid)) ? fits : fails) = mid;
+    }
+    return fits;
+}
+
+LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, const NumberBox& number,
+                       float mostSize) {
     LabelSpot spot;
-    spot.centre = body.kind == engine::ShapeKind::Polygon ? AreaCentroid(body.points) : engine::Vec2{0, 0};
     const std::vector<engine::Vec2> inside = ShapePolygon(face);
-    // The largest scale that fits, to a hundredth.
-    float fits = 0.1f;
-    for (float s = 1.f; s >= 0.1f; s -= 0.01f)
-        if (ConvexContainsBox(inside, spot.centre, {size.x * s, size.y * s})) {
-            fits = s;
-            break;
+    // A square's or a disc's number stays in its middle, the best spot of a shape that is the same
+    // all round it.
+    const bool symmetric = body.kind != engine::ShapeKind::Polygon;
+    const engine::Vec2 centroid = symmetric ? engine::Vec2{0, 0} : AreaCentroid(body.points);
+    // The centre: the best spot for one to three digits together (the sum of their sizes) on rings
+    // round the centroid (every 9°, so a triangle's diagonal is on them), and of the spots that
+    // are as good (to a ten-thousandth) the nearest to the centroid.
+    const int rings = symmetric ? 0 : 6, angles = 40;
+    struct Candidate {
+        engine::Vec2 at;
+        float shift, size;
+    };
+    std::vector<Candidate> candidates;
+    float best = 0;
+    for (int ring = 0; ring <= rings; ++ring)
+        for (int a = 0; a < (ring == 0 ? 1 : angles); ++a) {
+            const float shift = kMostLabelShift * static_cast<float>(ring) / static_cast<float>(rings);
+            const float angle = 2 * kPi * static_cast<float>(a) / static_cast<float>(angles);
+            const engine::Vec2 at{centroid.x + shift * std::cos(angle), centroid.y + shift * std::sin(angle)};
+            float size = 0;
+            for (int n = 1; n <= 3; ++n) size += LargestFittingSize(inside, at, number, n, mostSize);
+            candidates.push_back({at, shift, size});
+            best = std::max(best, candidates.back().size);
         }
-    spot.scale = fits;
+    float nearest = 1e9f;
+    for (const Candidate& c : candidates)
+        if (c.size >= best - mostSize * 1e-4f && c.shift < nearest) {
+            nearest = c.shift;
+            spot.centre = c.at;
+        }
+    // A hair inside the largest fit, so no rounding puts the rim on the face's edge.
+    for (int n = 1; n <= kLabelLengths; ++n)
+        spot.sizes[n - 1] = 0.99f * LargestFittingSize(inside, spot.centre, number, n, mostSize);
     return spot;
 }
 

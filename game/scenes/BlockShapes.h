@@ -27,12 +27,33 @@ std::vector<engine::Vec2> ShapePolygon(const engine::ShapeSpec& shape);
 // True when the box of `size` centred on `centre` lies inside the convex polygon.
 bool ConvexContainsBox(const std::vector<engine::Vec2>& convex, engine::Vec2 centre, engine::Vec2 size);
 
-// Where a brick's number stands: at the centroid of the brick's shape, and at the largest scale
-// (up to 1) at which a box of `size` around it still fits inside the brick's face.
+// The box a brick's number of `characters` digits takes at text size `size`: each digit `advance`
+// of the size wide, the digits `height` of it tall, and the rim `rim` of it on every side.
+struct NumberBox {
+    float advance = 0.7f;
+    float height = 0.75f;
+    float rim = 0;
+    engine::Vec2 At(int characters, float size) const {
+        return {size * (advance * static_cast<float>(characters) + 2 * rim), size * (height + 2 * rim)};
+    }
+};
+
+// Where a brick's number stands and how big it may be. The centre is where numbers of one to three
+// digits grow largest inside the brick's face, no further than kMostLabelShift from the centroid of
+// the brick's shape (the middle the eye sees): in a triangle that is a little towards the right
+// angle, where the face is widest. sizes[n - 1] is the largest size (up to `mostSize`) at which a
+// number of n digits still fits inside the face around that centre.
+constexpr float kMostLabelShift = 0.06f;  // of the brick's side
+constexpr int kLabelLengths = 4;
 struct LabelSpot {
     engine::Vec2 centre;
-    float scale = 1;
+    float sizes[kLabelLengths] = {};
 };
-LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, engine::Vec2 size);
+LabelSpot LabelSpotFor(const engine::ShapeSpec& body, const engine::ShapeSpec& face, const NumberBox& number,
+                       float mostSize);
+// The largest size (up to `mostSize`, to a hundred-thousandth of it) at which the number's box of
+// `characters` digits centred on `centre` lies inside the convex polygon.
+float LargestFittingSize(const std::vector<engine::Vec2>& convex, engine::Vec2 centre,
+                         const NumberBox& number, int characters, float mostSize);
 
 }  // namespace orbit::templates

@@ -1,5 +1,8 @@
 #include "game/scenes/BlockTemplates.h"
 
+#include <map>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -60,13 +63,27 @@ constexpr engine::Color kShadow{0, 0, 0, 0.3f};
 constexpr float kSheenAlpha = 0.16f;
 // Opaque: the rim is drawn once, as one outline around the glyphs.
 constexpr engine::Color kNumberRim = engine::Color::FromBytes(16, 20, 40, 255);
-// A brick's number: its height, the widest its digits may spread, and the box that must fit the
-// face (digits about 0.75 of the height tall, plus the rim on either side).
+// A brick's number: its height on a square, the widest its digits may spread, and the rim round
+// its glyphs; its box (digits about 0.7 of the height wide and 0.75 tall, plus the rim on every
+// side) must fit the face.
 constexpr float kNumberSize = 0.4f / layout::kBrickScale;
 constexpr float kNumberRimWidth = 0.09f;
 constexpr float kNumberWidth = 0.72f;
-constexpr float kNumberBoxWidth = kNumberWidth + 2 * kNumberRimWidth * kNumberSize;
-constexpr float kNumberBoxHeight = (0.75f + 2 * kNumberRimWidth) * kNumberSize;
+constexpr NumberBox kNumberBox{TextFitter::kAdvance, 0.75f, kNumberRimWidth};
+
+// Each brick shape's spot for its number, worked out once (a fine search over the face).
+LabelSpot LabelSpotOf(const BlockTypeRow& row) {
+    static const std::map<std::string, LabelSpot> spots = [] {
+        std::map<std::string, LabelSpot> out;
+        for (const BlockTypeRow& r : BlockTypes())
+            if (r.sprite.face)
+                out[r.sprite.name] = LabelSpotFor(r.sprite.body, *r.sprite.face, kNumberBox, kNumberSize);
+        return out;
+    }();
+    if (auto it = spots.find(row.sprite.name); it != spots.end()) return it->second;
+    // A brick without a lighter face: its number fitted to the whole shape.
+    return LabelSpotFor(row.sprite.body, row.sprite.body, kNumberBox, kNumberSize);
+}
 
 }  // namespace
 
@@ -121,13 +138,12 @@ BlockController* BrickBlock(const BlockTypeRow& row, engine::Transform* parent) 
     Layer(look, "BrickFace", sprite + "Inset", engine::Color(1, 1, 1, kSheenAlpha), 2);
     brick->HitFlash = Layer(look, "BrickFlash", sprite, engine::Color(1, 1, 1, 0), 2);
     engine::GameObject* label = engine::Engine::Current().CreateGameObject("HealthText", look->transform());
-    // The number stands at the middle the eye sees (a triangle's or quarter disc's centroid), at
-    // a size whose widest box (digits, height and rim) fits inside the face.
-    const LabelSpot spot = LabelSpotFor(row.sprite.body, row.sprite.face.value_or(row.sprite.body),
-                                        {kNumberBoxWidth, kNumberBoxHeight});
+    // The number stands at the middle the eye sees (by a triangle's or quarter disc's centroid,
+    // where its face is widest), as big as its box (digits, height and rim) fits inside the face.
+    const LabelSpot spot = LabelSpotOf(row);
     label->transform()->localPosition = {spot.centre.x, spot.centre.y, 0};
     auto* text = label->AddComponent<engine::TextMesh>();
-    text->size = kNumberSize * spot.scale;
+    text->size = spot.sizes[0];
     text->sortingOrder = 3;
     // A dark rim keeps the white number readable on every band, the light green one too.
     text->outlineColor = kNumberRim;
@@ -135,8 +151,9 @@ BlockController* BrickBlock(const BlockTypeRow& row, engine::Transform* parent) 
     // Long numbers shrink to stay inside the brick's face.
     auto* fit = label->AddComponent<TextFitter>();
     fit->Text = text;
-    fit->BaseSize = text->size;
-    fit->MaxWidth = kNumberWidth * spot.scale;
+    fit->BaseSize = kNumberSize;
+    fit->MaxWidth = kNumberWidth;
+    fit->Sizes.assign(spot.sizes, spot.sizes + kLabelLengths);
     brick->HeathText = text;
     return brick;
 }

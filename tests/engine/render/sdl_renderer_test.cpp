@@ -162,6 +162,96 @@ TEST_F(SdlRendererTest, AnOutlinedNumberDrawsOnceWithItsRimAroundTheGlyphs) {
     EXPECT_NEAR((firstWhite + lastWhite) / 2.0, 100, 3) << "the label stays centred on its object";
 }
 
+// The rim works for every label, not only a one-line number from the glyph atlas: a label with a
+// line break, one with markup and one with a '<' that is no markup (rendered whole), in the world
+// and on the canvas. Each keeps its glyphs where the plain label puts them, with the dark rim
+// all round them.
+struct RimCase {
+    const char* text;
+    bool onCanvas;
+};
+void PrintTo(const RimCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"' << (c.onCanvas ? " on the canvas" : " in the world");
+}
+class OutlinedLabels : public SdlRendererTest, public ::testing::WithParamInterface<RimCase> {};
+
+TEST_P(OutlinedLabels, EveryLabelGetsItsRimAroundTheGlyphs) {
+    const RimCase c = GetParam();
+    AddCamera()->backgroundColor = Color::FromBytes(0, 0, 128);
+    if (c.onCanvas) {
+        GameObject* canvasGo = engine.CreateUIObject("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        GameObject* label = engine.CreateUIObject("Label", canvasGo->transform());
+        static_cast<RectTransform*>(label->transform())->sizeDelta = {180, 200};
+        auto* text = label->AddComponent<Text>();
+        text->text = c.text;
+        text->fontSize = 40;
+        text->bold = true;
+        text->outlineWidth = 0.1f;
+    } else {
+        auto* text = engine.CreateGameObject("Label")->AddComponent<TextMesh>();
+        text->text = c.text;
+        text->size = 1.2f;
+        text->outlineColor = Color::FromBytes(0, 0, 0);
+        text->outlineWidth = 0.1f;
+    }
+    engine.Advance(2);
+    const std::string png = (dir.path() / "rim.png").string();
+    ASSERT_TRUE(render->Screenshot(png));
+    const testing_support::PngImage img = testing_support::ReadPng(png);
+    ASSERT_FALSE(img.empty());
+    auto white = [&](int x, int y) {
+        const unsigned char* p = img.At(x, y);
+        return p[0] > 220 && p[1] > 220 && p[2] > 220;
+    };
+    auto dark = [&](int x, int y) {
+        const unsigned char* p = img.At(x, y);
+        return p[0] < 40 && p[1] < 40 && p[2] < 40;  // neither glyph nor the blue background
+    };
+    int x0 = img.w, x1 = -1, y0 = img.h, y1 = -1, glyph = 0, rim = 0;
+    for (int y = 2; y < img.h - 2; ++y)
+        for (int x = 2; x < img.w - 2; ++x) {
+            if (white(x, y)) {
+                ++glyph;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+            rim += dark(x, y) ? 1 : 0;
+        }
+    ASSERT_GT(glyph, 50) << "the glyphs are drawn";
+    EXPECT_GT(rim, glyph / 3) << "a dark rim round the glyphs";
+    // Each row's first and last glyph pixels have the rim just outside them.
+    int rows = 0, rimmed = 0;
+    for (int y = y0; y <= y1; ++y) {
+        int first = -1, last = -1;
+        for (int x = x0; x <= x1; ++x)
+            if (white(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        ++rows;
+        rimmed += dark(first - 2, y) && dark(last + 2, y) ? 1 : 0;
+    }
+    EXPECT_GE(rimmed, rows * 3 / 4) << "the rim on both sides of the glyphs";
+    EXPECT_NEAR((x0 + x1) / 2.0, 100, 4) << "the label stays centred on its object";
+    EXPECT_NEAR((y0 + y1) / 2.0, 150, 8) << "the label stays centred on its object";
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, OutlinedLabels,
+                         ::testing::Values(RimCase{"88", false}, RimCase{"8\n8", false},
+                                           RimCase{"<b>8</b>8", false}, RimCase{"8<8", false},
+                                           RimCase{"88", true}, RimCase{"8\n8", true},
+                                           RimCase{"<color=#FFFFFF>8</color>8", true}),
+                         [](const ::testing::TestParamInfo<RimCase>& info) {
+                             const std::string text = info.param.text;
+                             const char* name = text == "88"                           ? "OneLine"
+                                                : text.find('\n') != std::string::npos ? "TwoLines"
+                                                : text.find('=') != std::string::npos  ? "Colour"
+                                                : text.find("<b>") == 0                ? "Markup"
+                                                                                       : "LessThan";
+                             return std::string(info.param.onCanvas ? "Canvas" : "World") + name;
+                         });
+
 // A picture that exists only in memory (a downloaded profile picture) is decoded by SDL2_image
 // and drawn round when its image asks for a circle; forgotten, it no longer draws.
 TEST_F(SdlRendererTest, PicturesFromMemoryDrawRound) {

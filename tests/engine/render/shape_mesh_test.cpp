@@ -83,6 +83,58 @@ TEST(ShapeMesh, RadialFillOfACircleSweepsFromItsOrigin) {
         }
 }
 
+// The canvas's radial fill as one outline (so its soft rim has no seams between pieces): the
+// same area as the pieces, for either direction and every origin, star-shaped around the centre
+// (a fan from it covers it once) and wound counter-clockwise.
+TEST(ShapeMesh, ARadialFillInOneOutlineCoversWhatItsPiecesCover) {
+    const Outline pill = RoundCorners(RectangleCorners({3, 1}), 0.5f, 8);
+    const Outline circle = Ellipse({0, 0}, {1, 1}, 96);
+    const Outline roundedDisc = RoundCorners(RectangleCorners({2, 2}), 1, 12);  // the canvas's discs
+    Outline one;
+    for (const Outline* shape : {&circle, &pill, &roundedDisc})
+        for (int origin = 0; origin < 4; ++origin)
+            for (bool clockwise : {true, false})
+                for (float amount : {0.05f, 0.25f, 0.5f, 0.8f, 0.99f, 1.f}) {
+                    SCOPED_TRACE(testing::Message() << "origin " << origin << " clockwise " << clockwise
+                                                    << " amount " << amount);
+                    float pieces = 0;
+                    for (const Outline& part : FillRadial360(*shape, {0, 0}, 10, amount, origin, clockwise))
+                        pieces += SignedArea(part);
+                    FillRadialOutline(*shape, {0, 0}, amount, origin, clockwise, one);
+                    ASSERT_GE(one.size(), 3u);
+                    EXPECT_NEAR(SignedArea(one), pieces, 1e-3f * SignedArea(*shape));
+                    float fan = 0;
+                    for (std::size_t i = 1; i + 1 < one.size(); ++i) {
+                        const Vec2 a = one[0], b = one[i], c = one[i + 1];
+                        const float t = ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+                        EXPECT_GE(t, -1e-5f) << "the fan folds over at corner " << i;
+                        fan += t;
+                    }
+                    EXPECT_NEAR(fan, pieces, 1e-3f * SignedArea(*shape));
+                }
+    FillRadialOutline(circle, {0, 0}, 0, 2, true, one);
+    EXPECT_TRUE(one.empty());
+}
+
+// A disc or a pill built from rounded corners has each point where two arcs meet twice, a rounding
+// error apart: both copies move together, so the rim's inner outline does not cross itself there.
+TEST(ShapeMesh, ARepeatedCornerMovesAsOne) {
+    for (const Outline& shape :
+         {RoundCorners(RectangleCorners({2, 2}), 1, 12), RoundCorners(RectangleCorners({240, 80}), 40, 10)}) {
+        const Outline miters = OutlineMiters(shape);
+        int repeated = 0;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const std::size_t j = (i + 1) % shape.size();
+            if ((shape[j] - shape[i]).Length() > 1e-3f) continue;
+            ++repeated;
+            EXPECT_NEAR(miters[i].x, miters[j].x, 1e-3f);
+            EXPECT_NEAR(miters[i].y, miters[j].y, 1e-3f);
+            EXPECT_NEAR(miters[i].Length(), 1, 1e-2f) << "a straight run: the miter is the normal";
+        }
+        EXPECT_GE(repeated, 2);
+    }
+}
+
 // The soft rim's two outlines: every edge of the grown (or shrunk) outline lies the same distance
 // from the old one, whichever way the outline winds; a needle-sharp corner does not spike out.
 TEST(ShapeMesh, MitersMoveEveryEdgeByTheSameDistance) {

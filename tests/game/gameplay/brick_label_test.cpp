@@ -1,5 +1,6 @@
-// A brick's number stands at the middle the eye sees, the centroid of its shape, and its widest
-// box (any number of digits, with the rim) stays inside the brick's lighter face.
+// A brick's number stands at the middle the eye sees, by the centroid of its shape, and its box
+// (any number of digits, with the rim) stays inside the brick's lighter face while taking as much
+// of it as fits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,9 +52,35 @@ engine::Vec2 ExpectedCentre(BlockType type) {
     }
 }
 
-TEST(BrickLabel, TheNumberStandsAtTheShapesCentroidAndFitsItsFace) {
+// The area of a simple polygon, either winding.
+float Area(const std::vector<engine::Vec2>& poly) {
+    float twice = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const engine::Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// How much of its face a number's box takes at least, by the brick's shape: a one-digit and a
+// two-digit number (the most common on the board). Fitted at the centroid for the widest number,
+// a triangle's number took about a tenth of its face.
+struct ShareCase {
+    BlockType type;
+    float oneDigit, twoDigits;
+};
+constexpr ShareCase kShares[] = {
+    {BlockType::Brick, 0.45f, 0.55f},       {BlockType::FullCircleBrick, 0.55f, 0.5f},
+    {BlockType::TriBrick1, 0.33f, 0.3f},    {BlockType::TriBrick2, 0.33f, 0.3f},
+    {BlockType::TriBrick3, 0.33f, 0.3f},    {BlockType::TriBrick4, 0.33f, 0.3f},
+    {BlockType::CircleBrick1, 0.5f, 0.45f}, {BlockType::CircleBrick2, 0.5f, 0.45f},
+    {BlockType::CircleBrick3, 0.5f, 0.45f}, {BlockType::CircleBrick4, 0.5f, 0.45f},
+};
+
+TEST(BrickLabel, TheNumberStandsByTheShapesCentroidAndFillsAsMuchOfItsFaceAsFits) {
     testing_support::GameplayWorld w;
     int bricks = 0;
+    float firstTriangle = 0, firstQuarter = 0;
     for (const BlockTypeRow& row : templates::BlockTypes()) {
         auto* brick = dynamic_cast<BrickController*>(row.controller(row, w.board->transform()));
         if (!brick) continue;
@@ -63,14 +90,16 @@ TEST(BrickLabel, TheNumberStandsAtTheShapesCentroidAndFitsItsFace) {
         ASSERT_NE(text, nullptr);
         const engine::Vec3 at = text->transform()->localPosition;
         const engine::Vec2 expected = ExpectedCentre(row.type);
-        EXPECT_NEAR(at.x, expected.x, 0.01f);
-        EXPECT_NEAR(at.y, expected.y, 0.01f);
+        EXPECT_LE(std::hypot(at.x - expected.x, at.y - expected.y), templates::kMostLabelShift + 0.005f)
+            << "the number strays from the middle the eye sees";
         auto* fit = text->gameObject()->GetComponent<TextFitter>();
         ASSERT_NE(fit, nullptr);
         const auto face = templates::ShapePolygon(row.sprite.face.value_or(row.sprite.body));
-        for (const char* number : {"8", "88", "888", "1500"}) {
+        const float faceArea = Area(face);
+        float shares[2] = {};
+        for (const char* number : {"8", "88", "888", "1500", "88888"}) {
             const std::string digits = number;
-            const float size = TextFitter::FittedSize(fit->BaseSize, fit->MaxWidth, digits.size());
+            const float size = fit->SizeFor(digits.size());
             const float rim = text->outlineWidth * size;
             const float w = TextFitter::kAdvance * size * static_cast<float>(digits.size()) + 2 * rim;
             const float h = 0.75f * size + 2 * rim;
@@ -78,7 +107,21 @@ TEST(BrickLabel, TheNumberStandsAtTheShapesCentroidAndFitsItsFace) {
                 for (float sy : {-0.5f, 0.5f})
                     EXPECT_TRUE(Inside(face, {at.x + sx * w, at.y + sy * h}))
                         << number << " corner " << sx << "," << sy;
+            if (digits.size() <= 2) shares[digits.size() - 1] = w * h / faceArea;
         }
+        // The four triangles are mirror images of each other, and so are the four quarter discs:
+        // their numbers are the same size.
+        const bool triangle = row.type >= BlockType::TriBrick1 && row.type <= BlockType::TriBrick4;
+        float& first = triangle ? firstTriangle : firstQuarter;
+        if (triangle || (row.type >= BlockType::CircleBrick1 && row.type <= BlockType::CircleBrick4)) {
+            if (first == 0) first = fit->SizeFor(3);
+            EXPECT_NEAR(fit->SizeFor(3), first, 1e-3f) << "a mirror image's number differs";
+        }
+        for (const ShareCase& c : kShares)
+            if (c.type == row.type) {
+                EXPECT_GE(shares[0], c.oneDigit) << "a one-digit number smaller than its face allows";
+                EXPECT_GE(shares[1], c.twoDigits) << "a two-digit number smaller than its face allows";
+            }
         EXPECT_GT(text->outlineWidth, 0.f) << "a rim for legibility";
     }
     EXPECT_EQ(bricks, 10);
