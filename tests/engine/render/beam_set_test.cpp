@@ -22,6 +22,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowSystemLeaks.h"
 #include "tests/support/XvfbDisplay.h"
 
 using namespace engine;
@@ -170,6 +171,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_RENDER_DRIVER", "opengl", 1);
     }
+    testing_support::WindowSystemLeaksIgnored windowSystem_;
 };
 
 class BeamStacks : public BeamWindows, public ::testing::WithParamInterface<StackCase> {};

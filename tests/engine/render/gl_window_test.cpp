@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/render/SdlRenderer.h"
+#include "tests/support/WindowSystemLeaks.h"
 #include "tests/support/XvfbDisplay.h"
 
 using namespace engine;
@@ -23,6 +24,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_RENDER_DRIVER", "opengl", 1);
     }
+    testing_support::WindowSystemLeaksIgnored windowSystem_;
 };
 
 TEST_F(GlWindow, HasNoDepthStencilOrMultisampleBuffers) {

@@ -19,6 +19,7 @@
 #include "tests/game/gameplay/GameplayFixture.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowSystemLeaks.h"
 #include "tests/support/XvfbDisplay.h"
 
 using namespace orbit;
@@ -40,6 +41,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_RENDER_DRIVER", "opengl", 1);
     }
+    testing_support::WindowSystemLeaksIgnored windowSystem_;
 };
 
 TEST_P(LaserBeamLook, BeamsLightThePlayFieldAndNothingOutsideItsPanel) {
