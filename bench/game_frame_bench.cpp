@@ -9,7 +9,11 @@
 //                      code and data, the malloc heap, big anonymous blocks, the X server's shared
 //                      image and the rest; glyph_atlas_px, the glyph atlas's side.
 //                      ORBIT_BENCH_FRAMES=n times n frames instead of 600; ORBIT_BENCH_SHOTS=folder
-//                      saves the last frame of each size as a PNG.
+//                      saves the last frame of each size as a PNG; ORBIT_BENCH_SMAPS=folder its
+//                      /proc/self/smaps at the end.
+//   BM_EmptyWindow/WxH the floor under that memory: a window of the same size through the same
+//                      renderer that draws a clear, one blended quad and one label a frame; the
+//                      same counters (the game's draw counts and beams are 0).
 //   BM_StartToMenu     wall time from starting the orbit-rush program (window, real time) to the
 //                      menu on screen, as the program reports the scene change.
 //
@@ -203,6 +207,13 @@ void MeasureFrames(int w, int h, FrameFigures& out) {
     out.timeScale = e.time.timeScale;
     out.atlasSize = sdl->glyphAtlasSize();
     out.memory = MeasureMemory();
+    // ORBIT_BENCH_SMAPS=folder keeps the process's whole memory map of each size, mapping by mapping.
+    if (const char* maps = std::getenv("ORBIT_BENCH_SMAPS")) {
+        std::ifstream in("/proc/self/smaps");
+        std::ofstream copy(std::string(maps) + "/smaps-" + std::to_string(w) + "x" + std::to_string(h) +
+                           ".txt");
+        copy << in.rdbuf();
+    }
     // ORBIT_BENCH_SHOTS=folder keeps the last frame of each size, to check the look.
     if (const char* shots = std::getenv("ORBIT_BENCH_SHOTS")) {
         sdl->KeepLastFrame(true);
@@ -212,6 +223,45 @@ void MeasureFrames(int w, int h, FrameFigures& out) {
             !shot)
             fail("screenshot: " + shot.error());
     }
+}
+
+// The floor under the game's memory: a window of the same size through the same renderer, drawing
+// a clear, one blended triangle batch and one label a frame, and nothing else.
+void MeasureEmptyWindow(int w, int h, FrameFigures& out) {
+    engine::SdlRendererOptions window;
+    window.title = "Orbit Rush";
+    window.width = w;
+    window.height = h;
+    window.vsync = false;
+    window.keepLastFrame = false;
+    auto renderer = engine::SdlRenderer::Create(window);
+    if (!renderer) {
+        std::snprintf(out.error, sizeof out.error, "no display (run under xvfb-run): %s",
+                      renderer.error().c_str());
+        return;
+    }
+    engine::SdlRenderer& r = *renderer.value();
+    const engine::Color c{1, 1, 1, 0.5f};
+    const std::vector<engine::Vertex> quad{{{10, 10}, c}, {{110, 10}, c}, {{110, 110}, c}, {{10, 110}, c}};
+    const std::vector<int> indices{0, 1, 2, 0, 2, 3};
+    engine::TextDraw label;
+    label.text = "0";
+    label.origin = {200, 200};
+    label.boxSize = {100, 40};
+    label.pixelSize = 24;
+    const double cpuBefore = ProcessCpuMilliseconds();
+    for (int i = 0; i < out.frames; ++i) {
+        const auto start = Clock::now();
+        r.BeginFrame(engine::Color::Black());
+        r.DrawTriangles(quad, indices);
+        r.DrawText(label);
+        r.EndFrame();
+        out.frameMs[i] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        out.submitMs[i] = out.frameMs[i];
+    }
+    out.cpuMsPerFrame = (ProcessCpuMilliseconds() - cpuBefore) / out.frames;
+    out.atlasSize = r.glyphAtlasSize();
+    out.memory = MeasureMemory();
 }
 
 // ORBIT_BENCH_FRAMES=n measures n frames instead of 600 (a few, under valgrind).
@@ -228,7 +278,7 @@ double Percentile(std::vector<double> v, int percent) {
 
 // Each size runs in a process of its own, so the memory it reports is its own and not what an
 // earlier size left behind (the heap does not shrink, and the driver keeps what it loaded).
-void BM_GameFrame(benchmark::State& state, int w, int h) {
+void MeasureInChild(benchmark::State& state, void (*measure)(int, int, FrameFigures&), int w, int h) {
     auto* shared = static_cast<FrameFigures*>(
         mmap(nullptr, sizeof(FrameFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) {
@@ -239,7 +289,7 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     shared->frames = static_cast<int>(state.max_iterations);
     const pid_t child = fork();
     if (child == 0) {
-        MeasureFrames(w, h, *shared);
+        measure(w, h, *shared);
         std::fflush(nullptr);
         _exit(0);
     }
@@ -275,11 +325,26 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     state.counters["rss_other_mb"] = f.memory.other;
     munmap(shared, sizeof(FrameFigures));
 }
+void BM_GameFrame(benchmark::State& state, int w, int h) {
+    MeasureInChild(state, MeasureFrames, w, h);
+}
+void BM_EmptyWindow(benchmark::State& state, int w, int h) {
+    MeasureInChild(state, MeasureEmptyWindow, w, h);
+}
 BENCHMARK_CAPTURE(BM_GameFrame, 540x960, 540, 960)
     ->UseManualTime()
     ->Iterations(FramesToMeasure())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrame, 1080x1920, 1080, 1920)
+    ->UseManualTime()
+    ->Iterations(FramesToMeasure())
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_EmptyWindow, 540x960, 540, 960)
+    ->UseManualTime()
+    ->Iterations(FramesToMeasure())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmptyWindow, 1080x1920, 1080, 1920)
     ->UseManualTime()
     ->Iterations(FramesToMeasure())
     ->Unit(benchmark::kMillisecond);

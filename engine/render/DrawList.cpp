@@ -120,6 +120,14 @@ void DrawList::Quad(const Vec2 corners[4], const Color colors[4]) {
     indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
+void DrawList::FillShaded(const Vec2* corners, const Color* colors, int n) {
+    if (n < 3) return;
+    if (vertices_.size() + static_cast<std::size_t>(n) > kBatchVertexLimit) Flush();
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < n; ++i) AddVertex(corners[i], colors[i]);
+    for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+}
+
 void DrawList::Text(const TextDraw& text) {
     if (text.text.empty() || text.color.a <= 0 || text.pixelSize < 1) return;
     Flush();

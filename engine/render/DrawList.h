@@ -38,6 +38,8 @@ public:
     void FillSmooth(const Outline& local, const Affine2D& toScreen, Color color);
     // A quad with a colour per corner (bottom-left, bottom-right, top-right, top-left).
     void Quad(const Vec2 corners[4], const Color colors[4]);
+    // A convex polygon of n corners in screen pixels, with a colour per corner.
+    void FillShaded(const Vec2* corners, const Color* colors, int n);
 
     void Text(const TextDraw& text);
     void Image(const ImageDraw& image);

@@ -154,6 +154,13 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(const SdlRendererOption
     if (!std::filesystem::exists(r->regularPath_)) r->regularPath_ = r->boldPath_;
     if (!std::filesystem::exists(r->boldPath_))
         return Fail("font not found: " + r->boldPath_ + " (install fonts-dejavu-core)");
+    // Everything is drawn in painter's order with blending: no depth or stencil test, no
+    // multisampling (edges are feathered in the geometry). Without asking, the window's GL surface
+    // gets a depth buffer the size of the window that is never read.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -24,6 +24,11 @@ inline constexpr float kWallThickness = 1.0f;
 // kFloorY does not touch it and a falling ball meets it just as it reaches the line.
 inline constexpr float kFloorTopY = kFloorY - kBallRadius;
 
+// The play field's panel, drawn under the board: the HUD bands lie outside it.
+inline constexpr float kFieldPanelHalfWidth = kWallInnerX + 0.05f;
+inline constexpr float kFieldPanelTop = kTopWallY + 0.1f;
+inline constexpr float kFieldPanelBottom = kFloorY - 0.3f;
+
 // Bands. Brick centres only ever stand at 0.135 + k·0.715. The fail band catches the lowest
 // such row above the floor line (centre −4.155, spanning −4.48…−3.83); the warning band the
 // row one step above it (centre −3.44, spanning −3.765…−3.115), so a brick warns one turn

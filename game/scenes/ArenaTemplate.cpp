@@ -65,10 +65,13 @@ void BuildArena(engine::Engine& e, engine::Transform* root) {
     field->color = palette::kPlayfield;
     field->sortingOrder = -12;
     field->transform()->localPosition = {0, fieldCentreY, 0};
+    // The stripes are white at 2.5 % (6 of 255) over the field, given as the colour that makes:
+    // opaque, they go out with the field in one run without blending, the same pixels.
+    const engine::Color stripeColor = engine::Lerp(palette::kPlayfield, engine::Color::White(), 6.f / 255.f);
     for (int column = kMinColumn; column <= kMaxColumn; column += 2) {
         auto* stripe = e.CreateGameObject("PlayfieldStripe", root)->AddComponent<engine::ShapeRenderer>();
         stripe->shape.size = {kCellPitch, fieldHeight - 0.3f};
-        stripe->color = engine::Color(1, 1, 1, 0.025f);
+        stripe->color = stripeColor;
         stripe->sortingOrder = -11;
         stripe->transform()->localPosition = {column * kCellPitch, fieldCentreY, 0};
     }

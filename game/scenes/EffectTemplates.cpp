@@ -2,9 +2,10 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Animator.h"
+#include "engine/render/BeamSet.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/ShapeRenderer.h"
 #include "game/gameplay/BrickController.h"
+#include "game/gameplay/GameplayLayout.h"
 #include "game/gameplay/Laser.h"
 #include "game/gameplay/ParticleSpawner.h"
 #include "game/scenes/GameplayTemplates.h"
@@ -12,8 +13,31 @@
 
 namespace orbit::templates {
 
+namespace {
+// The beams draw together, through the two beam sets on the object they are pooled under (added
+// with the first beam): lines of stacked shots are filled once, and only inside the play field,
+// since the HUD bands cover the rest.
+void DrawBeamsTogether(engine::Transform* parent) {
+    if (!parent || parent->gameObject()->GetComponent<engine::BeamSetRenderer>()) return;
+    using namespace layout;
+    const engine::WorldRect field{{-kFieldPanelHalfWidth, kFieldPanelBottom},
+                                  {kFieldPanelHalfWidth, kFieldPanelTop}};
+    auto* band = parent->gameObject()->AddComponent<engine::BeamSetRenderer>();
+    band->part = engine::BeamPart::Band;
+    band->sortingOrder = 6;
+    band->clipped = true;
+    band->clip = field;
+    auto* core = parent->gameObject()->AddComponent<engine::BeamSetRenderer>();
+    core->part = engine::BeamPart::Core;
+    core->sortingOrder = 7;
+    core->clipped = true;
+    core->clip = field;
+}
+}  // namespace
+
 PooledTemplate LaserBeam() {
     return [](engine::Transform* parent) {
+        DrawBeamsTogether(parent);
         engine::GameObject* go = engine::Engine::Current().CreateGameObject("LaserBeam", parent);
         go->tag = "Laser";
         go->layer = GameplayLayers().beam;
@@ -24,26 +48,24 @@ PooledTemplate LaserBeam() {
         c->SetSize({0.12f, 20.f});  // a vertical beam across the board; rotated 90° for horizontal
         c->SetIsTrigger(true);
         auto* laser = go->AddComponent<Laser>();
-        auto* look = go->AddComponent<engine::ShapeRenderer>();
-        look->shape.size = {0.1f, 20.f};
+        auto* look = go->AddComponent<engine::Beam>();
+        look->length = 20.f;
+        look->width = 0.1f;
         look->color = kBeamColor;
-        look->glow = 0.12f;
+        // The halo the beams have always shown: 0.12 out from the corners of the band, which is
+        // 0.12/√2 across its long sides.
+        look->glow = 0.085f;
         look->glowStrength = 0.7f;
-        look->sortingOrder = 6;
-        auto* core = engine::Engine::Current()
-                         .CreateGameObject("LaserCore", go->transform())
-                         ->AddComponent<engine::ShapeRenderer>();
-        core->shape.size = {0.035f, 20.f};
-        core->color = engine::Color::White();
-        core->sortingOrder = 7;
+        look->coreWidth = 0.035f;
+        look->coreColor = engine::Color::White();
         auto* animator = go->AddComponent<engine::Animator>();
         engine::AnimationClip clip;
         clip.duration = 0.2f;
-        clip.apply = [look, core](engine::GameObject&, float t) {
+        clip.apply = [look](engine::GameObject&, float t) {
             look->color.a = 1.f - t * t;
-            core->color.a = 1.f - t;
+            look->coreColor.a = 1.f - t;
             // The beam flares at the shot and thins as it fades.
-            look->shape.size.x = 0.1f + 0.06f * (1.f - t);
+            look->width = 0.1f + 0.06f * (1.f - t);
         };
         animator->AddState("LaserAnimation", clip);
         laser->Animator = animator;

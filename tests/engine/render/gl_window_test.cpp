@@ -1,0 +1,54 @@
+// The window's OpenGL surface holds only what the game draws with: a colour buffer, without the
+// depth and stencil buffers (the size of the window each) or the multisampling a default GL window
+// comes with. Checked on a private Xvfb display, through the software GL the game runs on there.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/render/SdlRenderer.h"
+#include "tests/support/WindowSystemLeaks.h"
+#include "tests/support/XvfbDisplay.h"
+
+using namespace engine;
+
+namespace {
+
+class GlWindow : public testing_support::DisplaySuite {
+protected:
+    void SetUp() override {
+        DisplaySuite::SetUp();
+        if (IsSkipped()) return;
+        setenv("DISPLAY", display_->name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    }
+    testing_support::WindowSystemLeaksIgnored windowSystem_;
+};
+
+TEST_F(GlWindow, HasNoDepthStencilOrMultisampleBuffers) {
+    SdlRendererOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.hidden = true;
+    options.keepLastFrame = false;
+    auto renderer = SdlRenderer::Create(options);
+    ASSERT_TRUE(renderer) << renderer.error();
+    ASSERT_NE(SDL_GL_GetCurrentContext(), nullptr) << "the window draws through OpenGL";
+    // Asked of GL itself: SDL's own query fails on a buffer that is not there.
+    using GetIntegerv = void (*)(unsigned int, int*);
+    auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    ASSERT_NE(get, nullptr);
+    constexpr unsigned int kDepthBits = 0x0D56, kStencilBits = 0x0D57, kSamples = 0x80A9;
+    int depth = -1, stencil = -1, samples = -1;
+    get(kDepthBits, &depth);
+    get(kStencilBits, &stencil);
+    get(kSamples, &samples);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(stencil, 0);
+    EXPECT_EQ(samples, 0);
+}
+
+}  // namespace
