@@ -35,7 +35,12 @@ void BallController::Rest() {
 
 void BallController::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!_isMoving || !_rigidbody2D) return;
-    if (collision.gameObject && collision.gameObject->CompareTag("Bottom") && !InLaunchStep())
+    // A landing is a ball coming down into the floor. The big ball is wider than the gap under
+    // the resting line and touches the floor as it leaves; that touch may be heard steps after
+    // the launch (events wait for the end of a frame's steps at time scale 4), with the ball
+    // already climbing, and must not end its flight.
+    if (collision.gameObject && collision.gameObject->CompareTag("Bottom") && !InLaunchStep() &&
+        collision.relativeVelocity.y < 0)
         BottomCollided();
     if (!_isMoving) return;
     engine::Vec2 v = _rigidbody2D->velocity();

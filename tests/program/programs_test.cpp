@@ -25,7 +25,7 @@ const Program kPrograms[] = {
       "--countries"},
      {"--port", "70000"}},
     {"tools/bot/orbit-rush-bot",
-     {"--levels", "--seed", "--jobs", "--max-turns", "--level-dir", "--quiet"},
+     {"--levels", "--seed", "--jobs", "--max-turns", "--level-dir", "--quiet", "--trace"},
      {"--jobs", "0"}},
     {"tools/levelgen/levelgen",
      {"--out", "--seed", "--levels", "--health-per-power", "--calibration"},

@@ -31,6 +31,8 @@ std::unique_ptr<program::CommandLine> BotCommandLine(RunOptions* out) {
     app.add_flag("--no-second-chance", out->play.noSecondChance,
                  "decline the second chance: a level that needs it counts as not won");
     app.add_flag("--quiet", out->quiet, "no progress lines on standard error");
+    app.add_flag("--trace", out->play.trace,
+                 "a line per turn on standard error: the aim and every brick standing (cell:hit points)");
     return cli;
 }
 

@@ -2,7 +2,7 @@
 // The bot's command line:
 //
 //   orbit-rush-bot [--levels A-B] [--seed N] [--jobs N] [--max-turns N] [--level-dir DIR]
-//                  [--no-second-chance] [--quiet]
+//                  [--no-second-chance] [--quiet] [--trace]
 #include <memory>
 
 #include "program/CommandLine.h"

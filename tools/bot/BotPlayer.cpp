@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "game/app/GameApp.h"
 #include "game/core/ControllerManager.h"
 #include "game/core/SceneLoadingController.h"
+#include "game/gameplay/BallController.h"
 #include "game/gameplay/BrickController.h"
 #include "game/gameplay/GamePlaySceneController.h"
 #include "game/gameplay/GameplayLayout.h"
@@ -49,7 +51,25 @@ struct ScratchDir {
 
 constexpr float kMinAimDegrees = 12.f;
 
+// The rows a brick can still come down before it reaches the fail band: a brick of row r fails
+// after r + 6 turns, so it can still take that many volleys, this one included.
+int VolleysLeft(const orbit::BrickController& b) {
+    const float row =
+        (b.transform()->position().y - orbit::layout::kRowZeroOffset) / orbit::layout::kCellPitch;
+    return static_cast<int>(std::lround(row)) + 6;
+}
+
 engine::Vec3 ChooseTarget(const orbit::GamePlaySceneController& driver, std::mt19937& rng) {
+    // What one volley can do to a brick: every ball's power, if all of them hit it.
+    int power = 0;
+    for (const orbit::BallController* ball : driver.balls()) power += std::max(1, ball->BallPower);
+    power = std::max(1, power);
+    // A brick's slack: the volleys it can still take before it reaches the fail band, less the
+    // volleys it needs. The one with the least slack is the most urgent; a tough brick can be that
+    // before it is the lowest.
+    auto slack = [&](const orbit::BrickController& b) {
+        return VolleysLeft(b) - (b.Health + power - 1) / power;
+    };
     const orbit::BrickController* best = nullptr;
     for (const orbit::BrickController* b : driver.LevelController->bricks()) {
         if (b->exploded() || !b->isActive() || b->Health <= 0) continue;
@@ -57,8 +77,17 @@ engine::Vec3 ChooseTarget(const orbit::GamePlaySceneController& driver, std::mt1
             best = b;
             continue;
         }
+        const int bs = slack(*b), bests = slack(*best);
         const float by = b->transform()->position().y, besty = best->transform()->position().y;
-        if (by < besty - 0.01f || (std::abs(by - besty) <= 0.01f && b->Health > best->Health)) best = b;
+        const float bx = std::abs(b->transform()->position().x),
+                    bestx = std::abs(best->transform()->position().x);
+        // Ties: the lowest, then the toughest, then the one nearest a side wall: a volley into the
+        // end of a row rebounds off the wall and runs back along it.
+        if (bs < bests ||
+            (bs == bests && (by < besty - 0.01f || (std::abs(by - besty) <= 0.01f &&
+                                                    (b->Health > best->Health ||
+                                                     (b->Health == best->Health && bx > bestx + 0.01f))))))
+            best = b;
     }
     if (!best) return {0, 2, 0};
     std::uniform_real_distribution<float> jitter(-orbit::layout::kCellPitch / 3,
@@ -80,6 +109,25 @@ bool Aim(orbit::GamePlaySceneController& driver, orbit::GameApp& app, engine::Ve
     app.Frame(1.0 / 60.0);  // the aim line shows
     player->TouchEnd();
     return driver.IsShooting;
+}
+
+// The board as the trace prints it: each brick standing as column,row:hit points, lowest first.
+void TraceTurn(const orbit::GamePlaySceneController& driver, int level, int turn, engine::Vec3 target) {
+    std::vector<std::pair<float, std::string>> cells;
+    for (const orbit::BrickController* b : driver.LevelController->bricks()) {
+        if (b->exploded() || !b->isActive() || b->Health <= 0) continue;
+        const engine::Vec3 p = b->transform()->position();
+        const int column = static_cast<int>(std::lround(p.x / orbit::layout::kCellPitch));
+        const int row =
+            static_cast<int>(std::lround((p.y - orbit::layout::kRowZeroOffset) / orbit::layout::kCellPitch));
+        cells.push_back({p.y + p.x * 1e-3f, std::to_string(column) + "," + std::to_string(row) + ":" +
+                                                std::to_string(b->Health)});
+    }
+    std::sort(cells.begin(), cells.end());
+    std::string line;
+    for (const auto& cell : cells) line += " " + cell.second;
+    std::fprintf(stderr, "level %d turn %d: aim %.2f,%.2f; %zu bricks:%s\n", level, turn, target.x, target.y,
+                 cells.size(), line.c_str());
 }
 
 }  // namespace
@@ -167,15 +215,21 @@ LevelResult PlayLevel(int level, const BotOptions& options) {
             break;
         }
         if (!driver->IsShooting) {
-            const int powerBefore = driver->currentLevel();
-            if (!Aim(*driver, app, ChooseTarget(*driver, rng))) {
+            const engine::Vec3 target = ChooseTarget(*driver, rng);
+            const bool warned = std::any_of(
+                driver->LevelController->bricks().begin(), driver->LevelController->bricks().end(),
+                [](const orbit::BrickController* b) {
+                    return !b->exploded() && b->isActive() && b->Health > 0 && VolleysLeft(*b) <= 1;
+                });
+            if (options.trace) TraceTurn(*driver, level, result.turns + 1, target);
+            if (!Aim(*driver, app, target)) {
                 // The ray met no wall: nudge the aim and try again next frame.
                 app.Frame(options.frameSeconds);
                 continue;
             }
             ++result.turns;
+            result.warnedTurns += warned ? 1 : 0;
             result.ballsShot += static_cast<int>(driver->balls().size());
-            (void)powerBefore;
         }
         app.RunUntil([&] { return !driver->IsShooting || driver->IsGameEnd; }, 100000, options.frameSeconds);
     }

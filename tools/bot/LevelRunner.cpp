@@ -12,8 +12,8 @@ namespace bot {
 
 std::string EncodeResult(const LevelResult& r) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%d %d %d %d %.3f %.1f %d %s\n", r.level, r.won ? 1 : 0, r.turns,
-                  r.ballsShot, r.gameSeconds, r.realMs, r.revived ? 1 : 0,
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %.3f %.1f %d %d %s\n", r.level, r.won ? 1 : 0, r.turns,
+                  r.ballsShot, r.gameSeconds, r.realMs, r.revived ? 1 : 0, r.warnedTurns,
                   r.note.empty() ? "-" : r.note.c_str());
     return buf;
 }
@@ -22,8 +22,8 @@ LevelResult DecodeResult(const std::string& line) {
     LevelResult r;
     int won = 0, revived = 0;
     char note[400] = {0};
-    std::sscanf(line.c_str(), "%d %d %d %d %lf %lf %d %399[^\n]", &r.level, &won, &r.turns, &r.ballsShot,
-                &r.gameSeconds, &r.realMs, &revived, note);
+    std::sscanf(line.c_str(), "%d %d %d %d %lf %lf %d %d %399[^\n]", &r.level, &won, &r.turns, &r.ballsShot,
+                &r.gameSeconds, &r.realMs, &revived, &r.warnedTurns, note);
     r.won = won != 0;
     r.revived = revived != 0;
     r.note = std::strcmp(note, "-") == 0 ? "" : note;

@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     bot::RunnerHooks hooks;
     hooks.play = [&](int level) { return bot::PlayLevel(level, options); };
     hooks.onResult = [&](const bot::LevelResult& r, std::size_t done, std::size_t total) {
-        std::printf("%-6d %-4s %6d %7d %10.1f %10.0f %s%s\n", r.level, r.won ? "yes" : "NO", r.turns,
-                    r.ballsShot, r.gameSeconds, r.realMs, r.revived ? "revived " : "", r.note.c_str());
+        const std::string warned = r.warnedTurns ? "warned " + std::to_string(r.warnedTurns) + " " : "";
+        std::printf("%-6d %-4s %6d %7d %10.1f %10.0f %s%s%s\n", r.level, r.won ? "yes" : "NO", r.turns,
+                    r.ballsShot, r.gameSeconds, r.realMs, r.revived ? "revived " : "", warned.c_str(),
+                    r.note.c_str());
         if (!args.quiet) std::fprintf(stderr, "progress: %zu/%zu\n", done, total);
         std::fflush(stdout);
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -137,9 +138,13 @@ LevelDTO DesignLevel(int level, std::uint32_t seed, const DesignKnobs& knobs) {
             used.insert({x, y});
             bricks.push_back(out.blocks.size());
             brickRow.push_back(r);
-            // Drawn evenly over the board, but out of the two lowest rows of a tall stack: a
-            // tough brick there would reach the floor before the balls can wear it down.
-            toughKey.push_back(unit(rng) + (rows >= 4 && r >= 2 ? 1.0 : 0.0));
+            // Drawn evenly over the board, but above the lowest row of any stack (the two lowest
+            // of a tall one) and off the side walls. A tough brick needs more volleys than one
+            // turn brings, and the bot's traces of lost levels show where it dies: low in a short
+            // stack it reaches the warning row with more hit points than a volley has balls,
+            // and against a wall only one side of it takes hits.
+            const bool highEnough = rows >= 4 ? r >= 2 : (rows < 2 || r >= 1);
+            toughKey.push_back(unit(rng) + (highEnough ? 2.0 : 0.0) + (std::abs(x) < 4 ? 1.0 : 0.0));
             out.blocks.push_back({x, y, static_cast<int>(shapes[rng() % shapes.size()]), 0});
         }
     }

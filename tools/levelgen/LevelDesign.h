@@ -7,8 +7,9 @@
 // The colour bands tell the player which bricks are tough (green up to n hit points, purple up to
 // 2n, red above), so the hit points are dealt out by band, in shares that grow with the level:
 // from level 10 on some bricks are purple (8% rising to 18% by level 150), from level 20 on some
-// are red (3% rising to 12%). The tough ones stay out of the two lowest rows of a tall stack,
-// which would reach the floor before the balls wear them down. Lasers stand beside the tough
+// are red (3% rising to 12%). The tough ones stay out of the lowest row (the two lowest of a
+// tall stack), which would reach the floor before the balls wear them down, and off the side
+// walls, where only one side of a brick takes hits. Lasers stand beside the tough
 // bricks they help with, randomizers low in the open where the balls pass. Calibration never
 // changes the shares: it softens the green bricks and the tough bricks' excess over their band's
 // floor, and, where that is not enough, thins out the rows.

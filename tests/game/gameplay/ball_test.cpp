@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/gameplay/BallController.h"
@@ -130,4 +131,40 @@ TEST(Ball, ALongFlightKeepsExactlyThirteen) {
             ASSERT_NEAR(w.v().Length(), 13, 1e-4) << "step " << i;
         }
     }
+}
+
+// The big ball is wider than the gap between the resting line and the floor, so it rests in the
+// floor and touches it as it leaves. At time scale 4 that touch is heard steps after the launch,
+// with the ball already climbing: that is no landing (it cost big-ball levels their big ball, 100
+// of their power, on one shot in thirty). A landing is a ball coming down into the floor.
+TEST(Ball, AFloorTouchHeardWhileTheBallClimbsIsNoLanding) {
+    GameplayWorld w;
+    BallController* big = templates::BigBall()(nullptr);
+    w.e.Extension<engine::PhysicsWorld>().afterStep.Subscribe([big] { big->KeepSpeed(); });
+    int returned = 0;
+    big->OnBallReturned.Subscribe([&](BallController*) { ++returned; });
+    engine::GameObject* floor = w.e.CreateGameObject("Floor");
+    floor->tag = "Bottom";
+    big->transform()->SetPosition({0.5f, layout::kFloorY, 0});
+    big->Rest();
+    big->StartMovement({0.4f, 1});
+    w.Seconds(0.04);  // past the launch step
+    ASSERT_TRUE(big->IsMoving());
+    engine::Collision2D touch;
+    touch.gameObject = floor;
+    touch.relativeVelocity = big->body()->velocity();  // climbing, as when the touch began
+    big->OnCollisionEnter2D(touch);
+    EXPECT_TRUE(big->IsMoving());
+    EXPECT_EQ(returned, 0);
+    // Its flight goes on to a real landing.
+    for (int i = 0; i < 400 && big->IsMoving(); ++i) w.Seconds(0.01);
+    EXPECT_EQ(returned, 1);
+    EXPECT_NEAR(big->transform()->position().y, layout::kFloorY, 1e-6);
+    // And a touch coming down is a landing, heard late or not.
+    big->StartMovement({-0.4f, 1});
+    w.Seconds(0.04);
+    touch.relativeVelocity = {3, -12.6f};
+    big->OnCollisionEnter2D(touch);
+    EXPECT_FALSE(big->IsMoving());
+    EXPECT_EQ(returned, 2);
 }

@@ -15,6 +15,7 @@ bot::LevelResult Won(int level) {
     r.level = level;
     r.won = true;
     r.turns = level;
+    r.warnedTurns = level % 3;
     r.note = "note with spaces";
     return r;
 }
@@ -29,6 +30,7 @@ TEST(LevelRunner, EveryLevelComesBackInOrderFromItsOwnProcess) {
         EXPECT_EQ(results[i].level, order[i]);
         EXPECT_TRUE(results[i].won);
         EXPECT_EQ(results[i].turns, order[i]);
+        EXPECT_EQ(results[i].warnedTurns, order[i] % 3);
         EXPECT_EQ(results[i].note, "note with spaces");
     }
 }

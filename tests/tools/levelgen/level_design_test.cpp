@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -203,3 +206,40 @@ TEST(LevelDesign, SpecialBlocksStandWhereTheyAct) {
 }
 
 }  // namespace
+
+// The lost plays of earlier level sets ended with a tough brick in the lowest row of a short stack
+// (more hit points than a volley has balls by the time it reached the warning row) or against a
+// wall. A tough brick stands in the lowest row (the two lowest of a stack of four or more) or on a
+// wall column only when every brick above and off the walls is tough already.
+TEST(LevelDesign, ToughBricksStandAboveTheLowestRowsAndOffTheWalls) {
+    for (std::uint32_t seed : {1u, 7u, 20261222u})
+        for (double rowShare : {1.0, 0.4, 0.2, 0.12})
+            for (int level = 20; level <= 150; level += 7) {
+                levelgen::DesignKnobs knobs;
+                knobs.healthPerPower = 0.005;
+                knobs.rowShare = rowShare;
+                const LevelDTO l = levelgen::DesignLevel(level, seed, knobs);
+                const auto rows = BrickRows(l);
+                const int sheltered = rows.size() >= 4 ? 2 : (rows.size() >= 2 ? 1 : 0);
+                auto low = [&](const BlockDTO& b) {
+                    return std::distance(rows.begin(), rows.find(b.y)) < sheltered;
+                };
+                int greenUp = 0, greenOff = 0;  // green bricks where a tough one would rather be
+                for (const BlockDTO& b : l.blocks)
+                    if (b.health > 0 && Band(b, level) == 0) {
+                        greenUp += !low(b);
+                        greenOff += !low(b) && std::abs(b.x) < 4;
+                    }
+                for (const BlockDTO& b : l.blocks) {
+                    if (b.health <= 0 || Band(b, level) == 0) continue;
+                    SCOPED_TRACE(testing::Message() << "level " << level << " seed " << seed << " row share "
+                                                    << rowShare << " brick " << b.x << "," << b.y);
+                    if (low(b)) {
+                        EXPECT_EQ(greenUp, 0) << "low while a green brick stands higher";
+                    }
+                    if (!low(b) && std::abs(b.x) == 4) {
+                        EXPECT_EQ(greenOff, 0) << "on a wall column";
+                    }
+                }
+            }
+}

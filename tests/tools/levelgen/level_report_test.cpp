@@ -3,6 +3,7 @@
 // the test command, and every level was won under each of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,15 +47,26 @@ struct Report {
     std::vector<int> seeds;
     // level -> the row's cells: bands, green, purple, red, specials, then one per seed.
     std::map<int, std::vector<std::string>> rows;
+    // first level of a group of 15 -> the group table's mean turns to win, as written.
+    std::map<int, std::string> groupMeans;
 };
 
 Report ReadReport() {
     Report report;
     std::stringstream text(ReadText(kSource / "docs/level-report.md"));
     std::string line;
-    bool perLevel = false;
+    bool perLevel = false, perGroup = false;
     while (std::getline(text, line)) {
-        if (line.rfind("## ", 0) == 0) perLevel = line == "## Per level";
+        if (line.rfind("## ", 0) == 0) {
+            perLevel = line == "## Per level";
+            perGroup = line == "## Per group of 15 levels";
+        }
+        if (perGroup && line.rfind("| ", 0) == 0) {
+            const auto cells = Cells(line);
+            std::smatch m;
+            if (!cells.empty() && std::regex_match(cells[0], m, std::regex(R"((\d+)-(\d+))")))
+                report.groupMeans[std::stoi(m[1])] = cells.back();
+        }
         if (!perLevel || line.rfind("| ", 0) != 0) continue;
         const auto cells = Cells(line);
         if (cells.empty()) continue;
@@ -118,6 +130,35 @@ TEST(LevelReport, EveryLevelWonUnderEveryHeldOutSeed) {
             // A lost level reads "<turns> lost", an unplayed one "-".
             EXPECT_TRUE(std::regex_match(row[5 + s], std::regex(R"(\d+)")))
                 << "level " << level << " under seed " << report.seeds[s] << ": " << row[5 + s];
+    }
+}
+
+// The bot's mean turns to win rise from each group of 15 levels to the next, without a dip: the
+// means worked out from the per-level turns, and the group table says the same to its one decimal.
+TEST(LevelReport, TheMeanTurnsToWinRiseFromEachGroupOfFifteenToTheNext) {
+    const Report report = ReadReport();
+    ASSERT_EQ(report.rows.size(), 150u);
+    ASSERT_FALSE(report.seeds.empty());
+    double before = 0;
+    for (int first = 1; first <= 150; first += 15) {
+        SCOPED_TRACE(testing::Message() << "levels " << first << "-" << first + 14);
+        double sum = 0;
+        int plays = 0;
+        for (int level = first; level < first + 15; ++level) {
+            const auto& row = report.rows.at(level);
+            ASSERT_EQ(row.size(), 5 + report.seeds.size());
+            for (std::size_t s = 0; s < report.seeds.size(); ++s) {
+                sum += std::stoi(row[5 + s]);
+                ++plays;
+            }
+        }
+        const double mean = sum / plays;
+        char written[16];
+        std::snprintf(written, sizeof written, "%.1f", mean);
+        ASSERT_TRUE(report.groupMeans.count(first));
+        EXPECT_EQ(report.groupMeans.at(first), written) << "the group table";
+        EXPECT_GT(mean, before) << "no higher than the group before";
+        before = mean;
     }
 }
 
