@@ -8,6 +8,7 @@
 #include "engine/json/Json.h"
 #include "protocol/HashStringHelper.h"
 #include "protocol/LeaderboardDTO.h"
+#include "server/api/Crypto.h"
 #include "server/api/Framing.h"
 #include "server/rank/Leaderboards.h"
 
@@ -78,9 +79,9 @@ void BM_SignedWindowAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedWindowAnswer);
 
-// The same answer as the server builds it now: the window's JSON from the boards' cache (no write
-// in between), spliced into the answer, then signed.
-void BM_SignedWindowAnswerFromCache(benchmark::State& state) {
+// The same answer from the boards' cache (no write in between), the window's JSON spliced in as
+// the server did before it sent the rows from the cache.
+void BM_SignedWindowAnswerFromCacheCopied(benchmark::State& state) {
     auto& boards = Boards();
     HashStringHelper hash("BenchPref1");
     for (auto _ : state) {
@@ -90,6 +91,25 @@ void BM_SignedWindowAnswerFromCache(benchmark::State& state) {
         std::string body = engine::json::ToJson(answer);
         server::framing_detail::SpliceRows(body, "leaderboard", boards.RowsJson("", 500'000, 500'099));
         benchmark::DoNotOptimize(hash.GetSha256Hash(body, answer.salt));
+    }
+}
+BENCHMARK(BM_SignedWindowAnswerFromCacheCopied);
+
+// As the server builds it now: the cached rows stay a piece of the body, signed in stretches.
+void BM_SignedWindowAnswerFromCache(benchmark::State& state) {
+    auto& boards = Boards();
+    const std::string prefix = "BenchPref1";
+    for (auto _ : state) {
+        GetLeaderboardResponseDTO answer;
+        answer.success = true;
+        answer.salt = "1234567890";
+        const server::HttpResponse response = server::framing_detail::WithRows(
+            engine::json::ToJson(answer), {{"leaderboard", boards.SharedRowsJson("", 500'000, 500'099)}});
+        server::Sha256Stream digest;
+        digest.Add(prefix);
+        digest.Add(answer.salt);
+        response.ForEachStretch([&](std::string_view stretch) { digest.Add(stretch); });
+        benchmark::DoNotOptimize(digest.HexDigest());
     }
 }
 BENCHMARK(BM_SignedWindowAnswerFromCache);

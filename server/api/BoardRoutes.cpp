@@ -34,10 +34,11 @@ Outcome<GetMainPageResponseDTO> GetMainPage(ApiContext& context, const GetMainPa
         std::optional<std::int64_t> place;
         if (caller.seq) place = context.boards.PlaceOf(*caller.seq, board);
         if (place) {
-            return context.boards.RowsJson(board, std::max<std::int64_t>(1, *place - settings.around_rows),
-                                           *place + settings.around_rows);
+            return context.boards.SharedRowsJson(board,
+                                                 std::max<std::int64_t>(1, *place - settings.around_rows),
+                                                 *place + settings.around_rows);
         }
-        return context.boards.RowsJson(board, 1, settings.main_page_rows);
+        return context.boards.SharedRowsJson(board, 1, settings.main_page_rows);
     };
 
     const std::int64_t now = UnixNow();
@@ -67,7 +68,7 @@ Outcome<GetLeaderboardResponseDTO> GetLeaderboard(ApiContext& context, const Get
     answer.success = true;
     Outcome<GetLeaderboardResponseDTO> outcome(std::move(answer));
     if (!country.empty() || body.country.empty())
-        outcome.SpliceRows("leaderboard", context.boards.RowsJson(country, body.min, body.max));
+        outcome.SpliceRows("leaderboard", context.boards.SharedRowsJson(country, body.min, body.max));
     return outcome;
 }
 

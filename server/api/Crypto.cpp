@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -92,6 +93,50 @@ std::string Sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    return Hex(digest, length);
+}
+
+namespace {
+
+const EVP_MD* Sha256Digest() {
+    // Fetched once: the implicit fetch of EVP_sha256() looks the provider up at every use.
+    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
+// The thread's spare digest state, kept for its next stream.
+struct SpareContext {
+    EVP_MD_CTX* context = nullptr;
+    ~SpareContext() { EVP_MD_CTX_free(context); }
+};
+thread_local SpareContext spare;
+
+}  // namespace
+
+Sha256Stream::Sha256Stream() : context_(std::exchange(spare.context, nullptr)) {
+    if (context_ == nullptr) context_ = EVP_MD_CTX_new();
+    if (context_ == nullptr || EVP_DigestInit_ex(context_, Sha256Digest(), nullptr) != 1) {
+        EVP_MD_CTX_free(context_);
+        throw std::runtime_error("SHA-256 is not available");
+    }
+}
+
+Sha256Stream::~Sha256Stream() {
+    if (spare.context == nullptr)
+        spare.context = context_;
+    else
+        EVP_MD_CTX_free(context_);
+}
+
+void Sha256Stream::Add(std::string_view data) {
+    if (EVP_DigestUpdate(context_, data.data(), data.size()) != 1)
+        throw std::runtime_error("SHA-256 update failed");
+}
+
+std::string Sha256Stream::HexDigest() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_, digest, &length) != 1) throw std::runtime_error("SHA-256 final failed");
     return Hex(digest, length);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct evp_md_ctx_st;
+
 namespace server {
 
 // `bytes` random bytes from the operating system's generator, as lower-case hexadecimal.
@@ -17,6 +19,24 @@ std::string RandomPassword();
 std::string RandomSalt();
 
 std::string Sha256Hex(std::string_view data);
+
+// SHA-256 fed in stretches, for a text that is never in one string (a signed answer whose rows go
+// out straight from the boards' cache). The digest state is reused from the last one the thread
+// finished, which spares two allocations and the digest look-up per answer.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+    void Add(std::string_view data);
+    // 64 lower-case hexadecimal digits; the stream is spent.
+    std::string HexDigest();
+
+private:
+    evp_md_ctx_st* context_;  // OpenSSL's EVP_MD_CTX
+};
 std::string HmacSha256(std::string_view key, std::string_view data);  // raw 32 bytes
 // Equal texts, in time that depends only on the lengths.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);

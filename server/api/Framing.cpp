@@ -62,12 +62,16 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
     return std::nullopt;
 }
 
-HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
+HttpResponse SignedResponse(ApiContext& context, HttpResponse response, std::string_view salt,
                             const Caller& caller) {
-    HttpResponse response;
-    response.headers.emplace_back("hash",
-                                  context.hash.GetSha256Hash(body, std::string(salt) + caller.userId));
-    response.body = std::move(body);
+    // As the game's HashStringHelper signs: prefix + salt + user id + body, here fed in stretches
+    // since the rows of a window are never copied into the body.
+    Sha256Stream digest;
+    digest.Add(context.hash.GetHashPrefix());
+    digest.Add(salt);
+    digest.Add(caller.userId);
+    response.ForEachStretch([&](std::string_view stretch) { digest.Add(stretch); });
+    response.headers.emplace_back("hash", digest.HexDigest());
     return response;
 }
 
@@ -86,11 +90,14 @@ void SpliceRows(std::string& body, std::string_view member, std::string_view jso
     body.replace(at + empty.size() - 2, 2, json);
 }
 
-std::string SplicedRows(const std::string& body,
-                        const std::vector<std::pair<std::string, std::string>>& splices) {
+HttpResponse WithRows(std::string body, const RowSplices& splices) {
+    HttpResponse response;
+    if (splices.empty()) {
+        response.body = std::move(body);
+        return response;
+    }
     // Where each empty list starts ("[" of "[]"), with the rows that go there, in text order.
-    std::vector<std::pair<std::size_t, const std::string*>> at;
-    std::size_t size = body.size();
+    std::vector<std::pair<std::size_t, const std::shared_ptr<const std::string>*>> at;
     for (const auto& [member, json] : splices) {
         std::string empty = "\"";
         empty += member;
@@ -100,19 +107,26 @@ std::string SplicedRows(const std::string& body,
         assert(found != std::string::npos);
         if (found == std::string::npos) continue;
         at.emplace_back(found + empty.size() - 2, &json);
-        size += json.size() - 2;
     }
     std::sort(at.begin(), at.end());
-    std::string spliced;
-    spliced.reserve(size);
+    // The body without the "[]"s; each piece goes where its "[]" was.
+    response.body.reserve(body.size());
     std::size_t from = 0;
     for (const auto& [position, json] : at) {
-        spliced.append(body, from, position - from);
-        spliced += *json;
+        response.body.append(body, from, position - from);
+        response.pieces.push_back({response.body.size(), *json});
         from = position + 2;
     }
-    spliced.append(body, from, std::string::npos);
-    return spliced;
+    response.body.append(body, from, std::string::npos);
+    return response;
+}
+
+std::string SplicedRows(const std::string& body,
+                        const std::vector<std::pair<std::string, std::string>>& splices) {
+    RowSplices shared;
+    for (const auto& [member, json] : splices)
+        shared.emplace_back(member, std::make_shared<const std::string>(json));
+    return WithRows(body, shared).FullBody();
 }
 
 }  // namespace framing_detail

@@ -16,6 +16,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,15 +64,18 @@ public:
     Answer& GetAnswer() { return std::get<Answer>(value_); }
 
     // Rows already written as JSON (a cached board window) for the answer's list member `member`,
-    // which the handler leaves empty: the text goes in place of its "[]".
-    void SpliceRows(std::string member, std::string json) {
+    // which the handler leaves empty: the text goes in place of its "[]", sent from where it is
+    // kept without a copy.
+    void SpliceRows(std::string member, std::shared_ptr<const std::string> json) {
         splices_.emplace_back(std::move(member), std::move(json));
     }
-    const std::vector<std::pair<std::string, std::string>>& Splices() const { return splices_; }
+    const std::vector<std::pair<std::string, std::shared_ptr<const std::string>>>& Splices() const {
+        return splices_;
+    }
 
 private:
     std::variant<Answer, Refusal> value_;
-    std::vector<std::pair<std::string, std::string>> splices_;
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> splices_;
 };
 
 // The handler type of a table row: a mismatch between a row's records and its handler does not
@@ -92,14 +96,19 @@ namespace framing_detail {
 // refusal when either fails.
 std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request,
                                          std::string_view token, std::string_view salt, Caller& caller);
-// The body and the "hash" header of a signed answer: `salt` is the answer's fresh salt.
-HttpResponse SignedResponse(ApiContext& context, std::string body, std::string_view salt,
+// `response` with the "hash" header of a signed answer over its body as sent: `salt` is the
+// answer's fresh salt.
+HttpResponse SignedResponse(ApiContext& context, HttpResponse response, std::string_view salt,
                             const Caller& caller);
 std::string NewSalt();
 // Puts `json` in place of the empty list of `member` in `body` (see Outcome::SpliceRows).
 void SpliceRows(std::string& body, std::string_view member, std::string_view json);
-// All of an answer's splices at once: the members are looked up in the answer's own short text,
-// never in rows already put in (kilobytes full of quotes), and each row text is copied once.
+using RowSplices = std::vector<std::pair<std::string, std::shared_ptr<const std::string>>>;
+// An answer whose body is `body` with each splice's rows in place of its member's empty list: the
+// members are looked up in the answer's own short text, never in rows already put in (kilobytes
+// full of quotes), and the rows stay where they are kept, as pieces of the body.
+HttpResponse WithRows(std::string body, const RowSplices& splices);
+// The same body in one string.
 std::string SplicedRows(const std::string& body,
                         const std::vector<std::pair<std::string, std::string>>& splices);
 
@@ -202,13 +211,10 @@ HttpResponse AnswerFramed(ApiContext& context,
     if (outcome.Refused()) return ErrorResponse(outcome.GetRefusal().status, outcome.GetRefusal().message);
     auto& answer = outcome.GetAnswer();
     if constexpr (signsAnswer) answer.salt = NewSalt();
-    std::string body = engine::json::ToJson(answer);
-    if (!outcome.Splices().empty()) body = SplicedRows(body, outcome.Splices());
+    HttpResponse response = WithRows(engine::json::ToJson(answer), outcome.Splices());
     if constexpr (signsAnswer) {
-        return SignedResponse(context, std::move(body), answer.salt, caller);
+        return SignedResponse(context, std::move(response), answer.salt, caller);
     } else {
-        HttpResponse response;
-        response.body = std::move(body);
         return response;
     }
 }

@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -318,12 +319,14 @@ private:
 
     // The answer's head is written by hand into a buffer the session keeps and goes out with the
     // body in one gathered write: Beast's serializer costs more than everything else in a small
-    // answer. A HEAD answer has the headers of the GET answer and no body: a body would be read
-    // as the start of the next answer on a keep-alive connection.
+    // answer. The body's pieces (a window's rows, kept by the boards) go out from where they are
+    // kept. A HEAD answer has the headers of the GET answer and no body: a body would be read as
+    // the start of the next answer on a keep-alive connection.
     void Write(HttpResponse response) {
         const bool keepAlive = keepAlive_ && !closing_ && !shared_->stopping;
-        const unsigned status = response.status;
-        const std::size_t bytes = response.body.size();
+        answer_ = std::move(response);
+        const unsigned status = answer_.status;
+        const std::size_t bytes = answer_.BodySize();
         head_text_.clear();
         head_text_ += "HTTP/1.1 ";
         head_text_ += std::to_string(status);
@@ -331,8 +334,8 @@ private:
         const auto reason = http::obsolete_reason(static_cast<http::status>(status));
         head_text_.append(reason.data(), reason.size());
         head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: ";
-        head_text_ += response.contentType;
-        for (const auto& [name, value] : response.headers) {
+        head_text_ += answer_.contentType;
+        for (const auto& [name, value] : answer_.headers) {
             head_text_ += "\r\n";
             head_text_ += name;
             head_text_ += ": ";
@@ -342,12 +345,17 @@ private:
         head_text_ += std::to_string(bytes);
         if (!keepAlive) head_text_ += "\r\nConnection: close";
         head_text_ += "\r\n\r\n";
-        body_text_ = head_ ? std::string() : std::move(response.body);
+        buffers_.clear();
+        buffers_.push_back(asio::buffer(head_text_));
+        if (!head_) {
+            answer_.ForEachStretch([&](std::string_view stretch) {
+                buffers_.push_back(asio::buffer(stretch.data(), stretch.size()));
+            });
+        }
         beast::get_lowest_layer(stream_).expires_after(
             std::chrono::milliseconds(settings().request_timeout_ms));
-        const std::array<asio::const_buffer, 2> buffers{asio::buffer(head_text_), asio::buffer(body_text_)};
         asio::async_write(
-            stream_, buffers,
+            stream_, std::span<const asio::const_buffer>(buffers_),
             [self = this->shared_from_this(), keepAlive, status, bytes](beast::error_code ec, std::size_t) {
                 self->OnWritten(ec, keepAlive, status, bytes);
             });
@@ -358,6 +366,7 @@ private:
         shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
         shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
+        answer_.pieces.clear();  // the boards may drop these rows now
         route_.clear();
         head_ = false;
         if (ec || !keepAlive) return Close();
@@ -401,8 +410,9 @@ private:
     std::array<char, 8192> drain_{};
     std::size_t drained_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string head_text_;  // the answer being written: its head and its body
-    std::string body_text_;
+    std::string head_text_;  // the answer being written: its head, the rest of it, their buffers
+    HttpResponse answer_;
+    std::vector<asio::const_buffer> buffers_;
     std::string route_;
     Clock::time_point started_ = Clock::now();
     std::uint64_t id_ = 0;

@@ -2,7 +2,9 @@
 // What the HTTP core hands to the application and what it gets back.
 #include <boost/beast/http.hpp>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,11 +18,44 @@ inline std::string_view ToStd(boost::beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+// Text that goes out inside an answer's body without being copied into it: a board window's rows,
+// shared with the cache they are kept in.
+struct BodyPiece {
+    std::size_t at = 0;  // where in HttpResponse::body the text goes
+    std::shared_ptr<const std::string> text;
+};
+
 struct HttpResponse {
     unsigned status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
+    // The body sent is `body` with each piece's text put in at its offset (in increasing order).
+    std::vector<BodyPiece> pieces;
+
+    std::size_t BodySize() const {
+        std::size_t size = body.size();
+        for (const auto& piece : pieces) size += piece.text->size();
+        return size;
+    }
+    // Calls `use` with each stretch of the body as sent, in order.
+    template <class Use>
+    void ForEachStretch(Use&& use) const {
+        std::size_t from = 0;
+        for (const auto& piece : pieces) {
+            if (piece.at > from) use(std::string_view(body).substr(from, piece.at - from));
+            if (!piece.text->empty()) use(std::string_view(*piece.text));
+            from = piece.at;
+        }
+        if (from < body.size()) use(std::string_view(body).substr(from));
+    }
+    // The body as sent, in one string.
+    std::string FullBody() const {
+        std::string full;
+        full.reserve(BodySize());
+        ForEachStretch([&](std::string_view stretch) { full += stretch; });
+        return full;
+    }
 };
 
 // Called exactly once per request, from any thread.

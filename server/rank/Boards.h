@@ -3,6 +3,7 @@
 // node (Leaderboards) or sorted sets on Redis that several nodes share (RedisBoards). Both give
 // the same places: trophies, most first, equal counts in account order (the older account first).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,13 @@ public:
     // The same rows as their JSON array text, kept between writes to that board: many players ask
     // for the same windows (the top, the main page's), and the board changes far less often than
     // it is read.
-    virtual std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const = 0;
+    // Shared with the cache rather than copied: an answer sends the text as it is, and a write to
+    // the board replaces the cached text without touching one still being sent.
+    virtual std::shared_ptr<const std::string> SharedRowsJson(const std::string& country, std::int64_t first,
+                                                              std::int64_t last) const = 0;
+    std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const {
+        return *SharedRowsJson(country, first, last);
+    }
     virtual std::int64_t PlayerCount() const = 0;
 };
 

@@ -108,7 +108,8 @@ std::vector<PlayerDTO> Leaderboards::Rows(const std::string& country, std::int64
     return rows;
 }
 
-std::string Leaderboards::RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const {
+std::shared_ptr<const std::string> Leaderboards::SharedRowsJson(const std::string& country,
+                                                                std::int64_t first, std::int64_t last) const {
     std::shared_lock lock(mutex_);
     const std::uint64_t version = VersionOf(country);
     std::string key = country;
@@ -134,7 +135,7 @@ std::string Leaderboards::RowsJson(const std::string& country, std::int64_t firs
     const std::string text = engine::json::ToJson(answer);
     static constexpr std::string_view kMember = "\"leaderboard\":";
     const std::size_t start = text.rfind(kMember) + kMember.size();
-    std::string json = text.substr(start, text.size() - start - 1);
+    auto json = std::make_shared<const std::string>(text.substr(start, text.size() - start - 1));
     std::lock_guard cache(cacheMutex_);
     // A bound on the windows kept: past it the cache starts over.
     if (windows_.size() >= 4096) windows_.clear();

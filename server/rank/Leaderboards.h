@@ -31,7 +31,8 @@ public:
     std::optional<std::int64_t> PlaceOf(std::int64_t seq, const std::string& country) const override;
     std::vector<PlayerDTO> Rows(const std::string& country, std::int64_t first,
                                 std::int64_t last) const override;
-    std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const override;
+    std::shared_ptr<const std::string> SharedRowsJson(const std::string& country, std::int64_t first,
+                                                      std::int64_t last) const override;
     std::int64_t PlayerCount() const override;
 
 private:
@@ -53,7 +54,7 @@ private:
     std::unordered_map<std::string, std::uint64_t> versions_;
     struct CachedWindow {
         std::uint64_t version = 0;
-        std::string json;
+        std::shared_ptr<const std::string> json;
     };
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, CachedWindow> windows_;

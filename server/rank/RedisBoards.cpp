@@ -613,9 +613,10 @@ std::string RedisBoards::FreshStamp(const std::string& country) const {
     return fetch->stamp;
 }
 
-std::string RedisBoards::RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const {
+std::shared_ptr<const std::string> RedisBoards::SharedRowsJson(const std::string& country, std::int64_t first,
+                                                               std::int64_t last) const {
     if (first < 1) first = 1;
-    if (last < first) return "[]";
+    if (last < first) return std::make_shared<const std::string>("[]");
     std::string key = country;
     key += ':';
     key += std::to_string(first);
@@ -633,7 +634,7 @@ std::string RedisBoards::RowsJson(const std::string& country, std::int64_t first
     std::vector<protocol::PlayerDTO> rows;
     if (!Window(country, first, last, cached.stamp.empty() ? "-" : cached.stamp, stamp, rows))
         return cached.json;
-    std::string json = RowsText(std::move(rows));
+    auto json = std::make_shared<const std::string>(RowsText(std::move(rows)));
     std::lock_guard lock(cacheMutex_);
     if (windows_.size() >= kMaxCachedWindows) windows_.clear();
     windows_[std::move(key)] = {stamp, json};

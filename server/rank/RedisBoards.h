@@ -53,7 +53,8 @@ public:
     std::optional<std::int64_t> PlaceOf(std::int64_t seq, const std::string& country) const override;
     std::vector<protocol::PlayerDTO> Rows(const std::string& country, std::int64_t first,
                                           std::int64_t last) const override;
-    std::string RowsJson(const std::string& country, std::int64_t first, std::int64_t last) const override;
+    std::shared_ptr<const std::string> SharedRowsJson(const std::string& country, std::int64_t first,
+                                                      std::int64_t last) const override;
     std::int64_t PlayerCount() const override;
 
     // Builds the boards from the store when the marker is missing. False when they are there
@@ -100,7 +101,7 @@ private:
 
     struct CachedWindow {
         std::string stamp;
-        std::string json;
+        std::shared_ptr<const std::string> json;
     };
     mutable std::mutex cacheMutex_;
     mutable std::unordered_map<std::string, CachedWindow> windows_;

@@ -85,8 +85,12 @@ TEST(ClientVerification, SignedAnswersPassTheGamesCheck) {
 
     // Two answers to the same request carry different salts, so a recorded answer cannot be
     // passed off for another one.
+    // Both come from the boards' cache, answered on the I/O thread: each is signed over its own
+    // salt all the same.
     auto a = PostSigned(server.port(), "getLeaderboard", window);
     auto b = PostSigned(server.port(), "getLeaderboard", window);
+    ExpectGameAccepts<GetLeaderboardResponseDTO>(a);
+    ExpectGameAccepts<GetLeaderboardResponseDTO>(b);
     EXPECT_NE(engine::json::FromJson<GetLeaderboardResponseDTO>(a.body)->salt,
               engine::json::FromJson<GetLeaderboardResponseDTO>(b.body)->salt);
 }

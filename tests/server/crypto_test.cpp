@@ -1,6 +1,11 @@
-// Session tokens and stored passwords.
+// Session tokens, stored passwords and the answer digest fed in stretches.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/HashStringHelper.h"
 #include "server/api/Crypto.h"
 #include "server/api/Tokens.h"
 
@@ -44,6 +49,33 @@ TEST(RandomTexts, SaltsLookLikeTheGamesSalts) {
         EXPECT_LT(std::stoll(salt), 2147483647LL);
     }
     EXPECT_NE(server::RandomPassword(), server::RandomPassword());
+}
+
+// An answer whose rows go out from the cache is signed in stretches: whatever the cuts, the digest
+// is the game's over the whole text, and a stream opened while another is open on the same thread
+// (the state is reused per thread) keeps its own state.
+TEST(Sha256Stream, StretchesDigestAsTheWholeText) {
+    const protocol::HashStringHelper game("Prefix1");
+    std::string rows;
+    for (int i = 0; i < 300; ++i) rows += R"({"_id":"p)" + std::to_string(i) + R"(","trophy":12},)";
+    const std::string body = R"({"salt":"42","leaderboard":[)" + rows + "]}";
+    const std::string expected = game.GetSha256Hash(body, "42user1");
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                                  std::size_t{65}, body.size() / 2, body.size()}) {
+        server::Sha256Stream digest;
+        digest.Add("Prefix1");
+        digest.Add("42");
+        digest.Add("user1");
+        digest.Add(std::string_view(body).substr(0, cut));
+        {
+            server::Sha256Stream inner;
+            inner.Add("something else");
+            EXPECT_EQ(inner.HexDigest(), server::Sha256Hex("something else"));
+        }
+        digest.Add("");
+        digest.Add(std::string_view(body).substr(cut));
+        EXPECT_EQ(digest.HexDigest(), expected) << "cut at " << cut;
+    }
 }
 
 }  // namespace

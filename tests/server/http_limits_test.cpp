@@ -4,9 +4,12 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -234,6 +237,75 @@ TEST(HttpConformance, HeadAnswersCarryNoBodySoTheNextAnswerStaysIntact) {
     // The HEAD answer still says how long the GET answer is.
     EXPECT_NE(replies.substr(0, headEnd).find("Content-Length: "), std::string::npos);
     EXPECT_EQ(replies.substr(0, headEnd).find("Content-Length: 0\r\n"), std::string::npos);
+}
+
+// An answer whose body is partly text kept elsewhere (a board window's rows) goes out whole, with
+// the length of the whole; as a HEAD answer, with that length and none of the text.
+class PiecesHandler : public server::HttpHandler {
+public:
+    std::size_t BodyLimit(std::string_view) const override { return 1024; }
+    std::string RouteLabel(std::string_view) const override { return "other"; }
+    void Handle(server::HttpRequest&&, const std::string&, server::Respond respond) override {
+        server::HttpResponse response;
+        response.body = R"({"a":,"b":,"c":1})";
+        response.pieces.push_back({5, rows_});
+        response.pieces.push_back({10, std::make_shared<const std::string>("[]")});
+        respond(std::move(response));
+    }
+
+private:
+    std::shared_ptr<const std::string> rows_ = std::make_shared<const std::string>(std::string(5000, '7'));
+};
+
+TEST(HttpConformance, BodyPiecesGoOutInPlaceOnKeepAliveConnections) {
+    PiecesHandler handler;
+    server::Metrics metrics;
+    server::HttpServer http(BaseSettings(), handler, metrics);
+    http.Start();
+    const std::string replies = Exchange(http.Port(),
+                                         "GET /x HTTP/1.1\r\nHost: x\r\n\r\n"
+                                         "HEAD /x HTTP/1.1\r\nHost: x\r\n\r\n"
+                                         "GET /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                                         std::chrono::milliseconds(2000));
+    http.Shutdown();
+    const std::string body = R"({"a":)" + std::string(5000, '7') + R"(,"b":[],"c":1})";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    std::vector<std::string> bodies;
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t headEnd = replies.find("\r\n\r\n", at);
+        ASSERT_NE(headEnd, std::string::npos) << replies;
+        EXPECT_NE(replies.substr(at, headEnd + 2 - at).find(length), std::string::npos) << "answer " << i;
+        at = headEnd + 4;
+        const std::size_t size = i == 1 ? 0 : body.size();
+        bodies.push_back(replies.substr(at, size));
+        at += size;
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{body, "", body}));
+    EXPECT_EQ(at, replies.size());
+}
+
+// The I/O threads follow the cores the process may use (taskset, a container's CPU set): a thread
+// with a narrower affinity counts only its own cores.
+TEST(HttpLimits, UsableCoresFollowTheAffinity) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(server::UsableCores(), CPU_COUNT(&all));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    }
+    for (std::size_t wanted = 1; wanted <= cpus.size(); ++wanted) {
+        int counted = 0;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t i = 0; i < wanted; ++i) CPU_SET(cpus[i], &some);
+            if (sched_setaffinity(0, sizeof some, &some) == 0) counted = server::UsableCores();
+        }).join();
+        EXPECT_EQ(counted, static_cast<int>(wanted));
+    }
 }
 
 TEST(HttpConformance, HostHeadersAndMethodsAreChecked) {
