@@ -107,7 +107,8 @@ BENCHMARK(BM_SqliteUploadsInFlight)->UseRealTime()->MinTime(3.0);
 // committing thread's own work, without writing the log and without its sync. range(0): 1 = the upload as the
 // store writes it (the account's totals, the key inserted unless already there, the new totals), 0 = the
 // earlier way (totals, a look-up of the key, the new totals, the key inserted), each statement looked up by
-// its text. Every upload also runs a savepoint and its release.
+// its text. Every upload also runs a savepoint and its release. A fixed number of groups, so that
+// both ways write to a table of the same size.
 void BM_SqliteUploadStatements(benchmark::State& state) {
     const bool current = state.range(0) == 1;
     sqlite3* db = nullptr;
@@ -209,7 +210,7 @@ void BM_SqliteUploadStatements(benchmark::State& state) {
     for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
-BENCHMARK(BM_SqliteUploadStatements)->Arg(0)->Arg(1)->MinTime(2.0);
+BENCHMARK(BM_SqliteUploadStatements)->Arg(0)->Arg(1)->Iterations(4000);
 
 }  // namespace
 
