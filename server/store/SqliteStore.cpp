@@ -343,9 +343,10 @@ public:
 
 private:
     // A checkpoint is started once this many pages of the log are not in the database yet (SQLite's
-    // own default); past the long mark (32 MiB of log) the committer copies the last few itself.
+    // own default); past the long mark (128 MiB of log) the committer copies the last few itself, so
+    // rarely that the few milliseconds it takes do not show in the writes' p99.
     static constexpr int kCheckpointFrames = 1000;
-    static constexpr int kLongLogFrames = 8192;
+    static constexpr int kLongLogFrames = 32768;
     static constexpr int kCatchUpFrames = 128;
 
     inline static const std::string kAccountColumns =

@@ -182,8 +182,8 @@ TEST(GroupCommit, TheLogStartsOverUnderWritesThatNeverPause) {
     testing_support::TempDir dir("orbit-group-commit-log");
     const std::string path = dir.str() + "/store.db";
     constexpr int kWriters = 4;
-    constexpr int kLevelsEach = 150;
-    const std::string levelData(100 * 1024, 'L');  // 25 pages a level: 60 MiB in all
+    constexpr int kLevelsEach = 400;
+    const std::string levelData(100 * 1024, 'L');  // 25 pages a level: 160 MiB in all
     std::atomic<std::uintmax_t> largestLog{0};
     {
         auto store = server::OpenStore("sqlite:" + path, server::Settings());
@@ -207,8 +207,8 @@ TEST(GroupCommit, TheLogStartsOverUnderWritesThatNeverPause) {
         writing = false;
         watcher.join();
     }
-    // Without starting over, the log would hold all 60 MiB; it starts over past 32 MiB.
-    EXPECT_LT(largestLog.load(), 48u << 20) << "largest log: " << largestLog.load() << " bytes";
+    // Without starting over, the log would hold all 160 MiB; it starts over past 128 MiB.
+    EXPECT_LT(largestLog.load(), 144u << 20) << "largest log: " << largestLog.load() << " bytes";
     auto reopened = server::OpenStore("sqlite:" + path, server::Settings());
     for (int w = 0; w < kWriters; ++w) {
         const auto levels = reopened->GetEditorLevels(Numbered("designer-", w));
