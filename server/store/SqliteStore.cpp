@@ -6,12 +6,18 @@
 // Reads outside a write go through a second, read-only connection: a look-up never waits for a
 // commit's sync, so the writers that arrive meanwhile can queue up for the next group instead of
 // standing in line behind it one by one.
+// The thread that commits does nothing but the groups' statements and their commits: the callers
+// that do not wait (match uploads) are called back from a thread of their own, in commit order,
+// while the next group is being written, and the write-ahead log is copied back into the database
+// (the checkpoint, with its two syncs) by a third thread on a connection of its own.
 #include "server/store/SqliteStore.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -79,17 +85,36 @@ public:
         Exec("PRAGMA synchronous=FULL");  // an acknowledged write survives a crash or power loss
         Exec("PRAGMA foreign_keys=ON");
         Migrate();
+        PrepareMatchStatements();
         OpenReader(path);
+        OpenCheckpointer(path);
+        answerer_ = std::thread([this] { AnswerLoop(); });
         committer_ = std::thread([this] { CommitLoop(); });
     }
 
     ~SqliteStore() override {
+        // The committer answers every queued write before it stops, the answerer every committed
+        // one; only then is there nothing left to copy into the database.
         {
             std::lock_guard lock(groupMutex_);
             stopping_ = true;
             writesQueued_.notify_one();
         }
         committer_.join();
+        {
+            std::lock_guard lock(answerMutex_);
+            answersStopping_ = true;
+            answersQueued_.notify_one();
+        }
+        answerer_.join();
+        if (checkpointer_.joinable()) {
+            {
+                std::lock_guard lock(checkpointMutex_);
+                checkpointStopping_ = true;
+                checkpointWanted_.notify_one();
+            }
+            checkpointer_.join();
+        }
     }
 
     std::string Kind() const override { return "sqlite"; }
@@ -173,43 +198,36 @@ public:
                    });
     }
 
+    // Three statements, each prepared once: the account's totals (an unknown account fails here,
+    // before anything changed), the upload's key (already there: a replay, nothing more changes)
+    // and the new totals.
     MatchTotals ApplyMatchNow(std::int64_t seq, std::string_view requestKey,
                               const std::function<MatchTotals(const MatchTotals&)>& compute, bool& replayed) {
         MatchTotals current;
         {
-            Query q(
-                writer_,
-                "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
+            Query q(writer_, match_.totals);
             q.Bind(1, seq);
             if (!q.Step()) throw StoreError("no such account");
             current = {q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)};
         }
         {
-            Query q(writer_, "SELECT 1 FROM applied_matches WHERE account_seq = ?1 AND request_key = ?2");
+            Query q(writer_, match_.recordUpload);
             q.Bind(1, seq);
             q.Bind(2, requestKey);
-            replayed = q.Step();
+            q.Bind(3, Now());
+            q.Run();
+            replayed = sqlite3_changes(writer_.db.get()) == 0;
         }
         if (replayed) return current;
         const MatchTotals next = compute(current);
         {
-            Query q(writer_,
-                    "UPDATE accounts SET trophy = ?1, max_trophy = ?2, gold = ?3, win_sequence = ?4, "
-                    "crown_level = ?5 WHERE seq = ?6");
+            Query q(writer_, match_.setTotals);
             q.Bind(1, next.trophy);
             q.Bind(2, next.maxTrophy);
             q.Bind(3, next.gold);
             q.Bind(4, next.winSequence);
             q.Bind(5, next.crownLevel);
             q.Bind(6, seq);
-            q.Run();
-        }
-        {
-            Query q(writer_,
-                    "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3)");
-            q.Bind(1, seq);
-            q.Bind(2, requestKey);
-            q.Bind(3, Now());
             q.Run();
         }
         return next;
@@ -324,6 +342,13 @@ public:
     }
 
 private:
+    // A checkpoint is started once this many pages of the log are not in the database yet (SQLite's
+    // own default); past the long mark (128 MiB of log) the committer copies the last few itself, so
+    // rarely that the few milliseconds it takes do not show in the writes' p99.
+    static constexpr int kCheckpointFrames = 1000;
+    static constexpr int kLongLogFrames = 32768;
+    static constexpr int kCatchUpFrames = 128;
+
     inline static const std::string kAccountColumns =
         "seq, id, password_hash, nickname, country, COALESCE(fb_id, ''), trophy, max_trophy, gold, "
         "win_sequence, "
@@ -334,6 +359,7 @@ private:
     public:
         Query(Connection& connection, const std::string& sql)
             : db_(connection.db.get()), stmt_(connection.Prepare(sql)) {}
+        Query(Connection& connection, sqlite3_stmt* prepared) : db_(connection.db.get()), stmt_(prepared) {}
         ~Query() {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
@@ -414,6 +440,108 @@ private:
         }
         sqlite3_busy_timeout(reader->db.get(), 5000);
         reader_ = std::move(reader);
+    }
+
+    // The statements every match upload and every group runs, prepared once; the writer's cache
+    // owns them.
+    void PrepareMatchStatements() {
+        std::lock_guard lock(mutex_);
+        match_.totals = writer_.Prepare(
+            "SELECT trophy, max_trophy, gold, win_sequence, crown_level FROM accounts WHERE seq = ?1");
+        match_.recordUpload = writer_.Prepare(
+            "INSERT INTO applied_matches (account_seq, request_key, applied_at) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (account_seq, request_key) DO NOTHING");
+        match_.setTotals = writer_.Prepare(
+            "UPDATE accounts SET trophy = ?1, max_trophy = ?2, gold = ?3, win_sequence = ?4, "
+            "crown_level = ?5 WHERE seq = ?6");
+        match_.savepoint = writer_.Prepare("SAVEPOINT write");
+        match_.release = writer_.Prepare("RELEASE write");
+        match_.rollbackTo = writer_.Prepare("ROLLBACK TO write");
+    }
+
+    // The checkpoints move to a connection and a thread of their own: a commit then costs the
+    // committer one sync of the log, not now and then the copy of a thousand pages and two more
+    // syncs. The copy runs beside the commits (a passive checkpoint takes no lock a writer needs).
+    // The log only starts over once everything in it is copied while no commit is on its way,
+    // so when it has grown long the committer copies the little that is left itself.
+    void OpenCheckpointer(const std::string& path) {
+        if (path == ":memory:" || path.rfind("file:", 0) == 0) return;
+        sqlite3* opened = nullptr;
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        auto connection = std::make_unique<Connection>();
+        connection->db.reset(opened);
+        if (rc != SQLITE_OK) {
+            throw StoreError("cannot open SQLite database " + path + " for checkpoints: " +
+                             (connection->db ? sqlite3_errmsg(connection->db.get()) : "out of memory"));
+        }
+        sqlite3_busy_timeout(connection->db.get(), 5000);
+        char* text = nullptr;
+        // The copy is synced before the log may start over, as the writer's own checkpoints were.
+        const int pragma =
+            sqlite3_exec(connection->db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, &text);
+        ErrorText error(text);
+        if (pragma != SQLITE_OK)
+            throw StoreError(std::string("SQLite: ") + (error ? error.get() : "unknown error"));
+        checkpointConnection_ = std::move(connection);
+        checkpointer_ = std::thread([this] { CheckpointLoop(); });
+        std::lock_guard lock(mutex_);
+        sqlite3_wal_hook(writer_.db.get(), &SqliteStore::AfterCommit, this);
+    }
+
+    static int AfterCommit(void* store, sqlite3*, const char*, int frames) {
+        static_cast<SqliteStore*>(store)->LogGrew(frames);
+        return SQLITE_OK;
+    }
+
+    // After each commit on the writer (with mutex_ held): `frames` are in the log now.
+    void LogGrew(int frames) {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            if (frames < backfilledFrames_) backfilledFrames_ = 0;  // the log started over
+            if (checkpointRunning_) return;
+            const int uncopied = frames - backfilledFrames_;
+            const bool isLong = frames >= kLongLogFrames;
+            if (!isLong || uncopied > kCatchUpFrames) {
+                // A long log gets one pass after the other, each shorter than the last (it copies
+                // what was committed during the one before), until little enough is left.
+                if (isLong || uncopied >= kCheckpointFrames) {
+                    checkpointRunning_ = true;
+                    checkpointWanted_.notify_one();
+                }
+                return;
+            }
+        }
+        // Long, and only a few pages not copied yet: they are copied now, while no other commit can
+        // come, so the next write starts the log over.
+        int log = 0;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(writer_.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
+            SQLITE_OK) {
+            std::lock_guard lock(checkpointMutex_);
+            backfilledFrames_ = copied;
+        }
+    }
+
+    void CheckpointLoop() {
+        std::unique_lock lock(checkpointMutex_);
+        for (;;) {
+            checkpointWanted_.wait(lock, [&] { return checkpointStopping_ || checkpointRunning_; });
+            if (checkpointStopping_) return;
+            lock.unlock();
+            int log = 0;
+            int copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(checkpointConnection_->db.get(), nullptr,
+                                                     SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+                // Nothing is lost: the log keeps every committed write, and the next try copies it.
+                std::fprintf(stderr, "SQLite checkpoint: %s\n",
+                             sqlite3_errmsg(checkpointConnection_->db.get()));
+            }
+            lock.lock();
+            if (rc == SQLITE_OK) backfilledFrames_ = copied;
+            checkpointRunning_ = false;
+        }
     }
 
     void Exec(const char* sql) {
@@ -539,7 +667,9 @@ private:
     }
 
     // The committer: whatever queued while the last group was on its way to disk goes in the
-    // next group, so the more writers arrive together, the fewer syncs each of them waits for.
+    // next group, so the more writers arrive together, the fewer syncs each of them waits for. It
+    // hands a committed group's callbacks to the answerer in one go and goes straight on to the
+    // next group: answers (the boards, the signed reply) are made while that one is written.
     void CommitLoop() {
         std::unique_lock lock(groupMutex_);
         for (;;) {
@@ -551,12 +681,42 @@ private:
             group.swap(queued_);
             lock.unlock();
             CommitGroup(group);
-            std::vector<PendingWrite*> waiting;
+            std::vector<PendingWrite*> later;
+            bool anyWaiting = false;
             for (PendingWrite* member : group) {
-                if (!member->then) {
-                    waiting.push_back(member);
-                    continue;
+                if (member->then)
+                    later.push_back(member);
+                else
+                    anyWaiting = true;
+            }
+            if (!later.empty()) {
+                std::lock_guard answerLock(answerMutex_);
+                answers_.push_back(std::move(later));
+                if (answererWaiting_) answersQueued_.notify_one();
+            }
+            lock.lock();
+            if (anyWaiting) {
+                for (PendingWrite* member : group) {
+                    if (!member->then) member->finished = true;
                 }
+                groupDone_.notify_all();
+            }
+        }
+    }
+
+    // The answerer: the callbacks of committed groups, one group after the other and each in the
+    // order of its commit, so an account's later write reaches the boards after its earlier one.
+    void AnswerLoop() {
+        std::unique_lock lock(answerMutex_);
+        for (;;) {
+            answererWaiting_ = true;
+            answersQueued_.wait(lock, [&] { return answersStopping_ || !answers_.empty(); });
+            answererWaiting_ = false;
+            if (answers_.empty()) return;  // stopping, and every committed write is answered
+            std::vector<PendingWrite*> group = std::move(answers_.front());
+            answers_.pop_front();
+            lock.unlock();
+            for (PendingWrite* member : group) {
                 std::unique_ptr<PendingWrite> owned(member);
                 try {
                     owned->then(owned->error);
@@ -565,8 +725,6 @@ private:
                 }
             }
             lock.lock();
-            for (PendingWrite* member : waiting) member->finished = true;
-            groupDone_.notify_all();
         }
     }
 
@@ -575,14 +733,14 @@ private:
         try {
             Transaction tx(*this);
             for (PendingWrite* member : group) {
-                Query(writer_, "SAVEPOINT write").Run();
+                Query(writer_, match_.savepoint).Run();
                 try {
                     member->work();
-                    Query(writer_, "RELEASE write").Run();
+                    Query(writer_, match_.release).Run();
                 } catch (...) {
                     member->error = std::current_exception();
-                    Query(writer_, "ROLLBACK TO write").Run();
-                    Query(writer_, "RELEASE write").Run();
+                    Query(writer_, match_.rollbackTo).Run();
+                    Query(writer_, match_.release).Run();
                 }
             }
             tx.Commit();
@@ -598,6 +756,16 @@ private:
     // readerMutex_; none for an in-memory database).
     Connection writer_;
     std::recursive_mutex mutex_;
+    // Prepared once at open; owned by the writer's statement cache.
+    struct MatchStatements {
+        sqlite3_stmt* totals = nullptr;
+        sqlite3_stmt* recordUpload = nullptr;
+        sqlite3_stmt* setTotals = nullptr;
+        sqlite3_stmt* savepoint = nullptr;
+        sqlite3_stmt* release = nullptr;
+        sqlite3_stmt* rollbackTo = nullptr;
+    };
+    MatchStatements match_;
     std::unique_ptr<Connection> reader_;
     std::recursive_mutex readerMutex_;
     // The group commit: writes queued for the next group, and the thread that commits them
@@ -608,6 +776,21 @@ private:
     std::vector<PendingWrite*> queued_;
     bool committerWaiting_ = false;
     bool stopping_ = false;
+    // Committed groups whose callers are still to be called back, oldest first.
+    std::mutex answerMutex_;
+    std::condition_variable answersQueued_;
+    std::deque<std::vector<PendingWrite*>> answers_;
+    bool answererWaiting_ = false;
+    bool answersStopping_ = false;
+    // The checkpoints: a connection and a thread of their own (none for an in-memory database).
+    std::unique_ptr<Connection> checkpointConnection_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    int backfilledFrames_ = 0;  // pages of the log copied into the database
+    bool checkpointRunning_ = false;
+    bool checkpointStopping_ = false;
+    std::thread checkpointer_;
+    std::thread answerer_;
     std::thread committer_;
 };
 

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "protocol/AccountDTO.h"
 #include "protocol/EditorDTO.h"
+#include "protocol/MatchDTO.h"
 #include "tests/server/ServerTestKit.h"
 
 using namespace protocol;
@@ -148,6 +151,90 @@ TEST_P(CrashReconcile, AcknowledgedWritesSurviveSigkill) {
     EXPECT_EQ(lost, 0u) << "acknowledged " << acknowledged.size() << ", present " << present.size();
     // At most the requests in flight at the kill may have landed without an answer.
     EXPECT_LE(present.size(), acknowledged.size() + 1);
+}
+
+// The same for match uploads, which are answered after their group commit from the store's own
+// thread: players upload at once, the server is killed mid-stream, and after the restart each
+// player's gold holds at least what the last answer it got said (place 4 in the first arena is
+// 10 gold a match, trophies stay at 0), and at most the one upload it had in flight more.
+TEST_P(CrashReconcile, AnsweredMatchUploadsSurviveSigkill) {
+    testing_support::TempDir dir("orbit-crash-matches");
+    std::string url = "sqlite:" + dir.str() + "/server.db";
+    if (GetParam() == StoreKind::Postgres) {
+        ORBIT_REQUIRE_POSTGRES(cluster);
+        url = cluster->NewDatabase();
+    }
+    std::ofstream(dir.str() + "/empty.json") << "{}";
+    constexpr int kPlayers = 8;
+    constexpr std::int32_t kGoldPerMatch = 10;
+    struct Player {
+        std::string id, password, jwt;
+        std::int32_t answeredGold = 0;
+    };
+    std::vector<Player> players(kPlayers);
+    const auto login = [](std::uint16_t port, Player& player) {
+        LoginRequestDTO request;
+        request.id = player.id;
+        request.password = player.password;
+        auto answer =
+            engine::json::FromJson<LoginResponseDTO>(Post(port, "login", engine::json::ToJson(request)).body);
+        EXPECT_TRUE(answer && answer->success);
+        return answer ? *answer : LoginResponseDTO();
+    };
+    std::mutex mutex;
+    int answered = 0;
+    {
+        ChildServer server(url, dir.str());
+        ASSERT_NE(server.port(), 0) << "the server did not start";
+        for (auto& player : players) {
+            auto registered = Verified<RegisterResponseDTO>(Post(server.port(), "register", ""));
+            ASSERT_TRUE(registered.success);
+            player.id = registered.id;
+            player.password = registered.password;
+            player.jwt = login(server.port(), player).jwt;
+        }
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> uploaders;
+        for (int p = 0; p < kPlayers; ++p) {
+            uploaders.emplace_back([&, p] {
+                Player& player = players[static_cast<std::size_t>(p)];
+                for (int n = 0; !stop; ++n) {
+                    MatchCompleteRequestDTO match;
+                    match.jwt = player.jwt;
+                    match.result.resize(1);
+                    match.result[0].order = 4;
+                    match.result[0].record = "crash-" + std::to_string(n);
+                    const Reply reply = PostSigned(server.port(), "matchComplete", match, player.id);
+                    if (!reply.received) return;
+                    const auto answer = Verified<MatchCompleteResponseDTO>(reply, player.id);
+                    ASSERT_TRUE(answer.success) << reply.status << " " << reply.body;
+                    std::lock_guard lock(mutex);
+                    player.answeredGold = std::max(player.answeredGold, answer.gold);
+                    ++answered;
+                }
+            });
+        }
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (answered >= 400) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        server.Kill();  // mid-stream: every player has an upload in flight
+        stop = true;
+        for (auto& t : uploaders) t.join();
+    }
+
+    ChildServer restarted(url, dir.str());
+    ASSERT_NE(restarted.port(), 0);
+    for (auto& player : players) {
+        const std::int32_t stored = login(restarted.port(), player).gold;
+        EXPECT_GE(stored, player.answeredGold) << "an answered upload was lost";
+        EXPECT_LE(stored, player.answeredGold + kGoldPerMatch) << "an upload counted twice";
+        EXPECT_EQ(stored % kGoldPerMatch, 0);
+    }
+    RecordProperty("answered", answered);
 }
 
 TEST(GracefulStop, SigtermExitsCleanlyAndLeavesNoHalfAnswer) {
