@@ -27,6 +27,11 @@ constexpr std::size_t kMostCachedTexts = 2048;
 // full at that size, it starts over. A screen's worth of labels fits in the first size or two.
 constexpr int kFirstAtlasSize = 512;
 constexpr int kLargestAtlasSize = 2048;
+// Full, the atlas doubles only when the glyphs drawn in this frame and the last one take more
+// than half of it: otherwise it is mostly sizes no longer drawn (a hit brick's number passes
+// through many sizes as it squashes) and starts over empty at its size, which keeps a long game
+// from ending with the largest atlas.
+constexpr long kLiveGlyphFrames = 1;
 // An opaque run of triangles covering this share of the output is drawn without blending.
 constexpr float kOpaqueRunShare = 1.f / 16;
 // Rows of transparent pixels cleared at once in a new atlas.
@@ -539,7 +544,10 @@ const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool
                               (static_cast<std::uint64_t>(rim) << 33) |
                               (static_cast<std::uint64_t>(bold) << 32) | cp;
     auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return &it->second;
+    if (it != glyphs_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
     // The outline comes from the same font with SDL_ttf's stroker on, for this one glyph.
@@ -559,15 +567,19 @@ const SdlRenderer::Glyph* SdlRenderer::GlyphFor(TTF_Font* font, int pixels, bool
         shelfH_ = 0;
     }
     if (shelfY_ + h + 1 > atlasSize_) {
-        // Full: a bigger atlas, or at the largest size the same one over; either way empty, and
-        // what was drawn so far this frame has gone out already.
-        if (!StartAtlas(std::min(atlasSize_ * 2, kLargestAtlasSize))) return nullptr;
+        // Full: a bigger atlas when what is on screen crowds it (else, or at the largest size, the
+        // same one over); either way empty, and what was drawn so far this frame has gone out already.
+        long long live = 0;
+        for (const auto& [k, g] : glyphs_)
+            if (frame_ - g.lastFrame <= kLiveGlyphFrames) live += static_cast<long long>(g.w + 1) * (g.h + 1);
+        const bool crowded = live * 2 > static_cast<long long>(atlasSize_) * atlasSize_;
+        if (!StartAtlas(crowded ? std::min(atlasSize_ * 2, kLargestAtlasSize) : atlasSize_)) return nullptr;
     }
     const SDL_Rect at{shelfX_, shelfY_, w, h};
     SDL_UpdateTexture(atlas_.get(), &at, argb->pixels, argb->pitch);
     shelfX_ += w + 1;
     shelfH_ = std::max(shelfH_, h);
-    return &(glyphs_[key] = Glyph{at.x, at.y, w, h, advance});
+    return &(glyphs_[key] = Glyph{at.x, at.y, w, h, advance, frame_});
 }
 
 bool SdlRenderer::DrawTextFromAtlas(const TextDraw& t) {

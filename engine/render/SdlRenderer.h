@@ -99,6 +99,7 @@ private:
     struct Glyph {
         int x, y, w, h;
         int advance;
+        long lastFrame;  // the last frame that drew it
     };
     // A glyph, or with `rim` > 0 its outline alone, `rim` pixels wide on every side (a white mask
     // like the glyphs, tinted when drawn).

@@ -334,6 +334,36 @@ TEST_F(SdlRendererTest, LabelsSurviveTheGlyphAtlasGrowing) {
         << "the label is drawn";
 }
 
+// Glyphs that trickle in over many frames (a hit number's sizes as it squashes) fill the atlas
+// slowly: it starts over at its size instead of doubling, and what is on screen is still drawn.
+TEST_F(SdlRendererTest, AGlyphAtlasFilledSlowlyStartsOverAtItsSize) {
+    Renderer& r = render->renderer();
+    auto* sdl = dynamic_cast<SdlRenderer*>(&r);
+    ASSERT_NE(sdl, nullptr);
+    TextDraw t;
+    t.text = "8";
+    t.origin = {0, 0};
+    t.boxSize = {200, 200};
+    t.wrap = false;
+    const std::string png = (dir.path() / "slow.png").string();
+    // One new size a frame, 20 to 120 px and round again: the first atlas holds about 80 of
+    // them, so it fills every 80 frames or so, long after it started.
+    for (int frame = 0; frame < 400; ++frame) {
+        r.BeginFrame(Color::Black());
+        t.pixelSize = static_cast<float>(20 + frame % 101);
+        r.DrawText(t);
+        r.EndFrame();
+        ASSERT_EQ(sdl->glyphAtlasSize(), 512) << "frame " << frame;
+    }
+    ASSERT_TRUE(r.Screenshot(png));
+    const testing_support::PngImage img = testing_support::ReadPng(png);
+    ASSERT_FALSE(img.empty());
+    int lit = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) lit += img.RedAt(x, y) > 128;
+    EXPECT_GT(lit, 200) << "the last frame's number is drawn";
+}
+
 // A window that keeps no frames draws all the same, and says so when asked for a screenshot;
 // keeping them again, the next frame can be saved.
 TEST_F(SdlRendererTest, AWindowThatKeepsNoFramesRefusesScreenshotsUntilItDoesAgain) {
