@@ -20,10 +20,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
+#include "tests/support/GlDisplaySuite.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WindowSystemLeaks.h"
-#include "tests/support/XvfbDisplay.h"
 
 using namespace engine;
 using testing_support::PngImage;
@@ -162,17 +161,7 @@ std::vector<StackCase> StackCases() {
 }
 
 // Windows on the suite's display, through OpenGL; each test runs in a process of its own.
-class BeamWindows : public testing_support::DisplaySuite {
-protected:
-    void SetUp() override {
-        DisplaySuite::SetUp();
-        if (IsSkipped()) return;
-        setenv("DISPLAY", display_->name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "opengl", 1);
-    }
-    testing_support::WindowSystemLeaksIgnored windowSystem_;
-};
+class BeamWindows : public testing_support::GlDisplaySuite {};
 
 class BeamStacks : public BeamWindows, public ::testing::WithParamInterface<StackCase> {};
 

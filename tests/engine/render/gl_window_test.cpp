@@ -8,24 +8,13 @@
 #include <cstdlib>
 
 #include "engine/render/SdlRenderer.h"
-#include "tests/support/WindowSystemLeaks.h"
-#include "tests/support/XvfbDisplay.h"
+#include "tests/support/GlDisplaySuite.h"
 
 using namespace engine;
 
 namespace {
 
-class GlWindow : public testing_support::DisplaySuite {
-protected:
-    void SetUp() override {
-        DisplaySuite::SetUp();
-        if (IsSkipped()) return;
-        setenv("DISPLAY", display_->name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "opengl", 1);
-    }
-    testing_support::WindowSystemLeaksIgnored windowSystem_;
-};
+class GlWindow : public testing_support::GlDisplaySuite {};
 
 TEST_F(GlWindow, HasNoDepthStencilOrMultisampleBuffers) {
     SdlRendererOptions options;

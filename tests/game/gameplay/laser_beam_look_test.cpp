@@ -17,10 +17,9 @@
 #include "game/gameplay/GameplayPoolController.h"
 #include "game/look/Palette.h"
 #include "tests/game/gameplay/GameplayFixture.h"
+#include "tests/support/GlDisplaySuite.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WindowSystemLeaks.h"
-#include "tests/support/XvfbDisplay.h"
 
 using namespace orbit;
 using testing_support::PngImage;
@@ -32,17 +31,7 @@ struct Screen {
     float fov;
 };
 
-class LaserBeamLook : public testing_support::DisplaySuite, public ::testing::WithParamInterface<Screen> {
-protected:
-    void SetUp() override {
-        DisplaySuite::SetUp();
-        if (IsSkipped()) return;
-        setenv("DISPLAY", display_->name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "opengl", 1);
-    }
-    testing_support::WindowSystemLeaksIgnored windowSystem_;
-};
+class LaserBeamLook : public testing_support::GlDisplaySuite, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(LaserBeamLook, BeamsLightThePlayFieldAndNothingOutsideItsPanel) {
     const Screen screen = GetParam();
