@@ -89,13 +89,6 @@ std::string RandomSalt() {
     }
 }
 
-std::string Sha256Hex(std::string_view data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    return Hex(digest, length);
-}
-
 namespace {
 
 const EVP_MD* Sha256Digest() {
@@ -138,6 +131,12 @@ std::string Sha256Stream::HexDigest() {
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(context_, digest, &length) != 1) throw std::runtime_error("SHA-256 final failed");
     return Hex(digest, length);
+}
+
+std::string Sha256Hex(std::string_view data) {
+    Sha256Stream digest;
+    digest.Add(data);
+    return digest.HexDigest();
 }
 
 std::string HmacSha256(std::string_view key, std::string_view data) {

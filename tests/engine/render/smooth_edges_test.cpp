@@ -39,30 +39,39 @@ struct WindowSize {
     int w, h;
 };
 
-class SmoothEdges : public ::testing::TestWithParam<WindowSize> {};
+// A hidden window of the size under test through SDL's software renderer, with a camera on
+// black looking at the origin.
+class SmoothEdges : public ::testing::TestWithParam<WindowSize> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        size = GetParam();
+        SdlRendererOptions options;
+        options.width = size.w;
+        options.height = size.h;
+        options.vsync = false;
+        options.hidden = true;
+        auto renderer = SdlRenderer::Create(options);
+        if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << renderer.error();
+        e.screen.width = size.w;
+        e.screen.height = size.h;
+        render = &e.Extension<RenderSystem>();
+        render->UseRenderer(std::move(renderer).value());
+        GameObject* cam = e.CreateGameObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->localPosition = {0, 0, -10};
+        camera = cam->AddComponent<Camera>();
+        camera->backgroundColor = Color::FromBytes(0, 0, 0);
+    }
+
+    WindowSize size{};
+    Engine e;
+    RenderSystem* render = nullptr;
+    Camera* camera = nullptr;
+};
 
 TEST_P(SmoothEdges, SlantedAndCurvedEdgesFadeOverAboutOnePixelAndShapesKeepTheirSize) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    const WindowSize size = GetParam();
-    SdlRendererOptions options;
-    options.width = size.w;
-    options.height = size.h;
-    options.vsync = false;
-    options.hidden = true;
-    auto renderer = SdlRenderer::Create(options);
-    if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << renderer.error();
-    Engine e;
-    e.screen.width = size.w;
-    e.screen.height = size.h;
-    auto* render = &e.Extension<RenderSystem>();
-    render->UseRenderer(std::move(renderer).value());
-    GameObject* cam = e.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    auto* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = Color::FromBytes(0, 0, 0);
-
     constexpr float kSide = 2.5f;
     auto* disc = e.CreateGameObject("Disc")->AddComponent<ShapeRenderer>();
     disc->shape.kind = ShapeKind::Circle;
@@ -147,27 +156,6 @@ DiscFigures MeasureDisc(const testing_support::PngImage& img, Vec2 centre, float
 }
 
 TEST_P(SmoothEdges, TheCanvasRoundShapesAndSparksFadeOverAboutOnePixel) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    const WindowSize size = GetParam();
-    SdlRendererOptions options;
-    options.width = size.w;
-    options.height = size.h;
-    options.vsync = false;
-    options.hidden = true;
-    auto renderer = SdlRenderer::Create(options);
-    if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << renderer.error();
-    Engine e;
-    e.screen.width = size.w;
-    e.screen.height = size.h;
-    auto* render = &e.Extension<RenderSystem>();
-    render->UseRenderer(std::move(renderer).value());
-    GameObject* cam = e.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->localPosition = {0, 0, -10};
-    auto* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = Color::FromBytes(0, 0, 0);
-
     // A spark, held still and big: a disc two world units across at the bottom of the screen.
     auto* sparks = e.CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
     sparks->transform()->localPosition = {0, -3.f, 0};
