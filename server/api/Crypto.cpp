@@ -133,6 +133,25 @@ std::string Sha256Stream::HexDigest() {
     return Hex(digest, length);
 }
 
+bool Sha256Stream::MatchesHex(std::string_view hex) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_, digest, &length) != 1) throw std::runtime_error("SHA-256 final failed");
+    if (hex.size() != 2 * std::size_t{length}) return false;
+    // Only A-Z fold to lower case, without a branch on the text.
+    const auto lower = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return static_cast<unsigned char>(u + (static_cast<unsigned char>(u - 'A') < 26u ? 32u : 0u));
+    };
+    unsigned difference = 0;
+    for (unsigned int i = 0; i < length; ++i) {
+        difference |= lower(hex[2 * i]) ^ static_cast<unsigned char>(kHex[digest[i] >> 4]);
+        difference |= lower(hex[2 * i + 1]) ^ static_cast<unsigned char>(kHex[digest[i] & 0xF]);
+    }
+    return difference == 0;
+}
+
 std::string Sha256Hex(std::string_view data) {
     Sha256Stream digest;
     digest.Add(data);

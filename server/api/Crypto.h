@@ -33,6 +33,9 @@ public:
     void Add(std::string_view data);
     // 64 lower-case hexadecimal digits; the stream is spent.
     std::string HexDigest();
+    // True when `hex` is the digest in hexadecimal, letter case ignored; the comparison takes the
+    // same time wherever the texts differ. The stream is spent.
+    bool MatchesHex(std::string_view hex);
 
 private:
     evp_md_ctx_st* context_;  // OpenSSL's EVP_MD_CTX

@@ -54,11 +54,15 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
         caller.userId = *accountId;
     }
     auto header = request.find("hash");
-    if (header == request.end() ||
-        !context.hash.VerifySha256Hash(request.body(), std::string(salt) + caller.userId,
-                                       ToStd(header->value()))) {
-        return ErrorResponse(401, "bad signature");
-    }
+    if (header == request.end()) return ErrorResponse(401, "bad signature");
+    // As the game's HashStringHelper signs: prefix + salt + user id + body, through the thread's
+    // reused digest state.
+    Sha256Stream digest;
+    digest.Add(context.hash.GetHashPrefix());
+    digest.Add(salt);
+    digest.Add(caller.userId);
+    digest.Add(request.body());
+    if (!digest.MatchesHex(ToStd(header->value()))) return ErrorResponse(401, "bad signature");
     return std::nullopt;
 }
 

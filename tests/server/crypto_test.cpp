@@ -1,6 +1,7 @@
 // Session tokens, stored passwords and the answer digest fed in stretches.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,44 @@ TEST(Sha256Stream, StretchesDigestAsTheWholeText) {
         digest.Add("");
         digest.Add(std::string_view(body).substr(cut));
         EXPECT_EQ(digest.HexDigest(), expected) << "cut at " << cut;
+    }
+}
+
+// A request's signature is checked through the stream: it must accept and refuse exactly what the
+// game's own check does (letter case ignored, nothing else folded, the whole length compared).
+TEST(Sha256Stream, MatchesHexAgreesWithTheGamesCheck) {
+    const protocol::HashStringHelper game("Prefix1");
+    const std::string body = R"({"salt":"7","min":1,"max":50})";
+    const std::string good = game.GetSha256Hash(body, "7");
+    std::string upper = good;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto withAt = [&](std::size_t at, char c) {
+        std::string text = good;
+        text[at] = c;
+        return text;
+    };
+    const std::size_t digit = good.find_first_of("0123456789");
+    const std::size_t letter = good.find_first_of("abcdef");
+    ASSERT_NE(digit, std::string::npos);
+    ASSERT_NE(letter, std::string::npos);
+    const std::vector<std::string> cases = {
+        good,
+        upper,
+        withAt(0, good[0] == 'f' ? 'e' : 'f'),
+        withAt(digit, static_cast<char>(good[digit] - 0x20)),  // a control byte one bit from the digit
+        withAt(letter, static_cast<char>(good[letter] + 0x20 - 0x40)),  // the letter's other neighbour
+        withAt(letter, static_cast<char>(good[letter] ^ 0x20)),         // upper case: still the same
+        good.substr(0, 63),
+        good + "0",
+        "",
+        std::string(64, 'g'),
+    };
+    for (const std::string& hex : cases) {
+        server::Sha256Stream digest;
+        digest.Add("Prefix1");
+        digest.Add("7");
+        digest.Add(body);
+        EXPECT_EQ(digest.MatchesHex(hex), game.VerifySha256Hash(body, "7", hex)) << hex;
     }
 }
 
