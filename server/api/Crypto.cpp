@@ -166,6 +166,58 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+HmacSha256Key::HmacSha256Key(std::string_view key) : inner_(EVP_MD_CTX_new()), outer_(EVP_MD_CTX_new()) {
+    constexpr std::size_t kBlock = 64;  // SHA-256's block size
+    std::array<unsigned char, kBlock> padded{};
+    if (key.size() > kBlock) {
+        // A key longer than a block is replaced by its digest, as HMAC defines.
+        unsigned int length = 0;
+        if (EVP_Digest(key.data(), key.size(), padded.data(), &length, Sha256Digest(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 is not available");
+    } else {
+        std::memcpy(padded.data(), key.data(), key.size());
+    }
+    std::array<unsigned char, kBlock> pad{};
+    const auto start = [&](EVP_MD_CTX* context, unsigned char with) {
+        for (std::size_t i = 0; i < kBlock; ++i) pad[i] = padded[i] ^ with;
+        if (context == nullptr || EVP_DigestInit_ex(context, Sha256Digest(), nullptr) != 1 ||
+            EVP_DigestUpdate(context, pad.data(), pad.size()) != 1)
+            throw std::runtime_error("SHA-256 is not available");
+    };
+    try {
+        start(inner_, 0x36);
+        start(outer_, 0x5c);
+    } catch (...) {
+        EVP_MD_CTX_free(inner_);
+        EVP_MD_CTX_free(outer_);
+        throw;
+    }
+    OPENSSL_cleanse(padded.data(), padded.size());
+    OPENSSL_cleanse(pad.data(), pad.size());
+}
+
+HmacSha256Key::~HmacSha256Key() {
+    EVP_MD_CTX_free(inner_);
+    EVP_MD_CTX_free(outer_);
+}
+
+std::string HmacSha256Key::Sign(std::string_view data) const {
+    thread_local SpareContext scratch;
+    if (scratch.context == nullptr) scratch.context = EVP_MD_CTX_new();
+    EVP_MD_CTX* context = scratch.context;
+    unsigned char inner[EVP_MAX_MD_SIZE];
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int innerLength = 0;
+    unsigned int macLength = 0;
+    if (context == nullptr || EVP_MD_CTX_copy_ex(context, inner_) != 1 ||
+        EVP_DigestUpdate(context, data.data(), data.size()) != 1 ||
+        EVP_DigestFinal_ex(context, inner, &innerLength) != 1 || EVP_MD_CTX_copy_ex(context, outer_) != 1 ||
+        EVP_DigestUpdate(context, inner, innerLength) != 1 ||
+        EVP_DigestFinal_ex(context, mac, &macLength) != 1)
+        throw std::runtime_error("HMAC-SHA256 failed");
+    return std::string(reinterpret_cast<const char*>(mac), macLength);
+}
+
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;

@@ -41,6 +41,23 @@ private:
     evp_md_ctx_st* context_;  // OpenSSL's EVP_MD_CTX
 };
 std::string HmacSha256(std::string_view key, std::string_view data);  // raw 32 bytes
+
+// HMAC-SHA256 under one key with its padded key states worked out once: each signature then costs
+// the two digests of its own text, not a key set-up and a digest look-up (a token is checked on
+// every signed-in request). Usable from several threads at once.
+class HmacSha256Key {
+public:
+    explicit HmacSha256Key(std::string_view key);
+    ~HmacSha256Key();
+    HmacSha256Key(const HmacSha256Key&) = delete;
+    HmacSha256Key& operator=(const HmacSha256Key&) = delete;
+
+    std::string Sign(std::string_view data) const;  // raw 32 bytes, as HmacSha256(key, data)
+
+private:
+    evp_md_ctx_st* inner_;  // SHA-256 after (key ^ ipad)
+    evp_md_ctx_st* outer_;  // SHA-256 after (key ^ opad)
+};
 // Equal texts, in time that depends only on the lengths.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 

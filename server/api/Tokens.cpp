@@ -26,7 +26,7 @@ const std::string kHeader = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
 std::string Tokens::Issue(const std::string& accountId, std::int64_t now) const {
     TokenClaims claims{accountId, now, now + lifetime_};
     std::string signingInput = kHeader + "." + Base64UrlEncode(engine::json::ToJson(claims));
-    return signingInput + "." + Base64UrlEncode(HmacSha256(secret_, signingInput));
+    return signingInput + "." + Base64UrlEncode(key_->Sign(signingInput));
 }
 
 std::optional<std::string> Tokens::Verify(std::string_view token, std::int64_t now) const {
@@ -39,7 +39,7 @@ std::optional<std::string> Tokens::Verify(std::string_view token, std::int64_t n
     const std::string_view signingInput = token.substr(0, lastDot);
     std::string signature;
     if (!Base64UrlDecode(token.substr(lastDot + 1), signature)) return std::nullopt;
-    if (!ConstantTimeEquals(signature, HmacSha256(secret_, signingInput))) return std::nullopt;
+    if (!ConstantTimeEquals(signature, key_->Sign(signingInput))) return std::nullopt;
     std::string payload;
     if (!Base64UrlDecode(token.substr(firstDot + 1, lastDot - firstDot - 1), payload)) return std::nullopt;
     auto claims = engine::json::FromJsonStrict<TokenClaims>(payload);

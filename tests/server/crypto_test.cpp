@@ -29,6 +29,42 @@ TEST(Tokens, OnlyOurUnexpiredTokensNameAnAccount) {
     EXPECT_FALSE(tokens.Verify(none, 1000));
 }
 
+std::string ToHex(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 0xF];
+    }
+    return hex;
+}
+
+// Tokens are signed with the key's padded states worked out once: the MAC must be HMAC-SHA256's
+// for keys shorter than, as long as and longer than a block (RFC 4231's cases 1, 2 and 6), and the
+// same as the one-shot call for every key length around the block size.
+TEST(HmacSha256Key, SignsAsHmacSha256ForEveryKeyLength) {
+    struct Case {
+        std::string key, data, mac;
+    };
+    const std::vector<Case> known = {
+        {std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const Case& c : known) EXPECT_EQ(ToHex(server::HmacSha256Key(c.key).Sign(c.data)), c.mac);
+    for (const std::size_t length : {0u, 1u, 32u, 63u, 64u, 65u, 128u, 200u}) {
+        const std::string key(length, 'k');
+        const server::HmacSha256Key keyed(key);
+        for (const std::string& data : std::vector<std::string>{"", "a", std::string(1000, 'x')}) {
+            EXPECT_EQ(keyed.Sign(data), server::HmacSha256(key, data)) << length;
+            EXPECT_EQ(keyed.Sign(data), keyed.Sign(data)) << "the key's states are not used up";
+        }
+    }
+}
+
 TEST(Passwords, SaltedSlowHashesVerifyOnlyTheirPassword) {
     const std::string a = server::HashPassword("hunter2", 1000);
     const std::string b = server::HashPassword("hunter2", 1000);
