@@ -18,11 +18,11 @@ namespace {
 
 std::string Hex(const unsigned char* data, std::size_t size) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
+    // Sized once and written in place: every signed answer carries one of these.
+    std::string out(size * 2, '0');
     for (std::size_t i = 0; i < size; ++i) {
-        out += kHex[data[i] >> 4];
-        out += kHex[data[i] & 0xF];
+        out[2 * i] = kHex[data[i] >> 4];
+        out[2 * i + 1] = kHex[data[i] & 0xF];
     }
     return out;
 }
