@@ -41,6 +41,12 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+// Everything of a connection runs on the concrete executor of its I/O thread's context: the
+// type-erased default executor would be copied, preferred and destroyed on every operation.
+using IoExecutor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, IoExecutor>;
+using TlsStream = beast::ssl_stream<Socket>;
+using Timer = asio::basic_waitable_timer<Clock, asio::wait_traits<Clock>, IoExecutor>;
 
 int UsableCores() {
     cpu_set_t set;
@@ -194,7 +200,11 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 public:
     template <class... Args>
     Session(HttpServer::Shared* shared, std::string client, Slot slot, Args&&... args)
-        : shared_(shared), client_(std::move(client)), slot_(slot), stream_(std::forward<Args>(args)...) {}
+        : shared_(shared),
+          client_(std::move(client)),
+          slot_(slot),
+          stream_(std::forward<Args>(args)...),
+          timer_(stream_.get_executor()) {}
 
     ~Session() override {
         shared_->Unregister(id_);
@@ -209,20 +219,55 @@ public:
     void StopWhenIdle() override {
         asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
             self->closing_ = true;
-            if (!self->busy_) beast::get_lowest_layer(self->stream_).cancel();
+            beast::error_code ignored;
+            if (!self->busy_) self->Lowest().cancel(ignored);
         });
     }
 
 private:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr bool kTls = !std::is_same_v<Stream, Socket>;
     using Self = Session<Stream>;
 
     const Settings& settings() const { return shared_->settings; }
+    Socket& Lowest() { return beast::get_lowest_layer(stream_); }
+
+    // Every wait of a connection (handshake, idle keep-alive, request, answer, drain) runs against
+    // one deadline, and one timer watches it. Moving the deadline later, as each request does,
+    // costs only the store: the timer wakes at the old time, finds the deadline moved and waits
+    // again. Only a deadline earlier than the timer's moves the timer. Past the deadline the socket
+    // is closed, which ends whatever waits on it; that operation then reports a timeout.
+    void ExpiresAfter(Clock::duration wait) {
+        deadline_ = Clock::now() + wait;
+        if (deadline_ < wakeAt_) WakeAt(deadline_);
+    }
+    // Nothing is timed while the answer is being made (a store write may take its time).
+    void NoDeadline() { deadline_ = Clock::time_point::max(); }
+    void WakeAt(Clock::time_point at) {
+        wakeAt_ = at;
+        const std::uint64_t wait = ++timerWaits_;
+        timer_.expires_at(at);  // a wait already set is cancelled and ends as stale
+        timer_.async_wait([weak = this->weak_from_this(), wait](beast::error_code ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) self->OnTimer(wait);
+        });
+    }
+    void OnTimer(std::uint64_t wait) {
+        if (wait != timerWaits_) return;  // the timer was moved since
+        wakeAt_ = Clock::time_point::max();
+        if (deadline_ == Clock::time_point::max()) return;
+        if (Clock::now() < deadline_) return WakeAt(deadline_);
+        timedOut_ = true;
+        beast::error_code ignored;
+        Lowest().close(ignored);
+    }
+    // An operation cut short by the deadline fails as a timeout, whatever the socket said.
+    beast::error_code Checked(beast::error_code ec) const {
+        return ec && timedOut_ ? beast::error_code(beast::error::timeout) : ec;
+    }
 
     void Begin() {
         if constexpr (kTls) {
-            beast::get_lowest_layer(stream_).expires_after(
-                std::chrono::milliseconds(settings().request_timeout_ms));
+            ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         if (!ec) self->ReadHeader();
@@ -240,13 +285,13 @@ private:
         parser_->body_limit(
             static_cast<std::uint64_t>(std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
         if (slot_ == Slot::Operator)
-            beast::get_lowest_layer(stream_).expires_after(kOperatorWait);
+            ExpiresAfter(kOperatorWait);
         else
-            beast::get_lowest_layer(stream_).expires_after(
-                std::chrono::milliseconds(settings().idle_timeout_ms));
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+            ExpiresAfter(std::chrono::milliseconds(settings().idle_timeout_ms));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                    self->OnHeader(self->Checked(ec));
+                                });
     }
 
     void OnHeader(beast::error_code ec) {
@@ -274,8 +319,7 @@ private:
             return Refuse(413, "request body too large");
         }
         parser_->body_limit(limit);
-        beast::get_lowest_layer(stream_).expires_after(
-            std::chrono::milliseconds(settings().request_timeout_ms));
+        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
         // Usually the whole body came with the header: parse it from the buffer at once rather
         // than through another round of the event loop. Nothing here waits on the socket.
         if (parser_->is_done()) return OnBody({});
@@ -285,9 +329,10 @@ private:
             if (!parsed && parser_->is_done()) return OnBody({});
             if (parsed && parsed != http::error::need_more) return OnBody(parsed);
         }
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->OnBody(self->Checked(ec));
+                         });
     }
 
     void OnBody(beast::error_code ec) {
@@ -297,6 +342,7 @@ private:
         if (!shared_->limiter.Allow(client_)) return Refuse(429, "too many requests");
 
         busy_ = true;
+        NoDeadline();
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive() && slot_ == Slot::Ordinary;
         shared_->handler.Handle(
@@ -352,12 +398,11 @@ private:
                 buffers_.push_back(asio::buffer(stretch.data(), stretch.size()));
             });
         }
-        beast::get_lowest_layer(stream_).expires_after(
-            std::chrono::milliseconds(settings().request_timeout_ms));
+        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
         asio::async_write(
             stream_, std::span<const asio::const_buffer>(buffers_),
             [self = this->shared_from_this(), keepAlive, status, bytes](beast::error_code ec, std::size_t) {
-                self->OnWritten(ec, keepAlive, status, bytes);
+                self->OnWritten(self->Checked(ec), keepAlive, status, bytes);
             });
     }
 
@@ -376,17 +421,17 @@ private:
     void Close() {
         beast::error_code ignored;
         if constexpr (kTls) {
-            beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+            ExpiresAfter(std::chrono::seconds(1));
             stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
                 beast::error_code e;
-                beast::get_lowest_layer(self->stream_).socket().close(e);
+                self->Lowest().close(e);
             });
         } else {
-            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            stream_.shutdown(tcp::socket::shutdown_send, ignored);
             // Read what the client still sends (the rest of a refused body) before closing, so
             // that the refusal is not lost to a connection reset.
             if (!shared_->stopping) {
-                beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+                ExpiresAfter(std::chrono::seconds(1));
                 Drain();
             }
         }
@@ -405,6 +450,11 @@ private:
     Slot slot_;
     std::string method_;
     Stream stream_;
+    Timer timer_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point wakeAt_ = Clock::time_point::max();  // max: the timer is not waiting
+    std::uint64_t timerWaits_ = 0;
+    bool timedOut_ = false;
     static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
     beast::flat_buffer buffer_;
     std::array<char, 8192> drain_{};
@@ -423,7 +473,7 @@ private:
 };
 
 void Accept(HttpServer::Shared* shared) {
-    shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, tcp::socket socket) {
+    shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, Socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || shared->stopping) return;
             // Out of descriptors and the like: keep serving the connections we have, and try
@@ -447,12 +497,12 @@ void Accept(HttpServer::Shared* shared) {
         }
         socket.set_option(tcp::no_delay(true), ignored);
         if (shared->tls) {
-            auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                shared, std::move(client), *slot, std::move(socket), *shared->tls);
+            auto session = std::make_shared<Session<TlsStream>>(shared, std::move(client), *slot,
+                                                                std::move(socket), *shared->tls);
             session->Start();
         } else {
-            auto session = std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), *slot,
-                                                                        std::move(socket));
+            auto session =
+                std::make_shared<Session<Socket>>(shared, std::move(client), *slot, std::move(socket));
             session->Start();
         }
         Accept(shared);
