@@ -179,7 +179,7 @@ struct HttpServer::Shared {
         sessionsDrained.notify_all();
     }
 
-    void AccessLog(const std::string& client, const std::string& method, const std::string& route,
+    void AccessLog(const std::string& client, const std::string& method, std::string_view route,
                    unsigned status, std::size_t bytes, double seconds) {
         if (!settings.access_log) return;
         std::time_t now = std::time(nullptr);
@@ -188,8 +188,8 @@ struct HttpServer::Shared {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
         // The route label, never the raw target: queries can carry tokens.
-        std::fprintf(stderr, "%s %s %s %s %u %zuB %.3fms\n", stamp, client.c_str(), method.c_str(),
-                     route.c_str(), status, bytes, seconds * 1000);
+        std::fprintf(stderr, "%s %s %s %.*s %u %zuB %.3fms\n", stamp, client.c_str(), method.c_str(),
+                     static_cast<int>(route.size()), route.data(), status, bytes, seconds * 1000);
     }
 };
 
@@ -304,7 +304,8 @@ private:
         }
         if (ec) return Refuse(400, "malformed HTTP request");
         const auto& header = parser_->get();
-        route_ = shared_->handler.RouteLabel(ToStd(header.target()));
+        choice_ = shared_->handler.Choose(ToStd(header.target()), labelCopy_);
+        route_ = choice_.label;
         method_ = std::string(header.method_string());
         head_ = header.method() == http::verb::head;
         if (const auto refused = CheckRequestHead(header)) return Refuse(refused->status, refused->message);
@@ -314,7 +315,7 @@ private:
             if (route_ != "healthz" && route_ != "metrics")
                 return Refuse(503, "too many connections from this address");
         }
-        const std::size_t limit = shared_->handler.BodyLimit(ToStd(header.target()));
+        const std::size_t limit = choice_.bodyLimit;
         if (auto length = parser_->content_length(); length && *length > limit) {
             return Refuse(413, "request body too large");
         }
@@ -345,8 +346,8 @@ private:
         NoDeadline();
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive() && slot_ == Slot::Ordinary;
-        shared_->handler.Handle(
-            std::move(request), client_, [self = this->shared_from_this()](HttpResponse response) {
+        shared_->handler.HandleChosen(
+            std::move(request), client_, choice_, [self = this->shared_from_this()](HttpResponse response) {
                 // Inline when the answer was made on this connection's strand.
                 asio::dispatch(
                     self->stream_.get_executor(),
@@ -412,7 +413,7 @@ private:
         shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
         answer_.pieces.clear();  // the boards may drop these rows now
-        route_.clear();
+        route_ = {};
         head_ = false;
         if (ec || !keepAlive) return Close();
         ReadHeader();
@@ -463,7 +464,10 @@ private:
     std::string head_text_;  // the answer being written: its head, the rest of it, their buffers
     HttpResponse answer_;
     std::vector<asio::const_buffer> buffers_;
-    std::string route_;
+    // What the request's target was found to be; route_ is its label, or the label of a refusal.
+    RouteChoice choice_;
+    std::string labelCopy_;
+    std::string_view route_;
     Clock::time_point started_ = Clock::now();
     std::uint64_t id_ = 0;
     bool keepAlive_ = true;

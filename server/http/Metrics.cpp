@@ -4,9 +4,9 @@
 
 namespace server {
 
-void Metrics::Record(const std::string& route, unsigned status, double seconds) {
+void Metrics::Record(std::string_view route, unsigned status, double seconds) {
     std::lock_guard lock(mutex_);
-    ++requests_[{route, status}];
+    ++requests_[{std::string(route), status}];
     for (std::size_t i = 0; i < kBuckets.size(); ++i) {
         if (seconds <= kBuckets[i]) ++bucketCounts_[i];
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace server {
@@ -13,7 +14,7 @@ namespace server {
 class Metrics {
 public:
     // `route` must come from a fixed set (the server's known paths), never from raw input.
-    void Record(const std::string& route, unsigned status, double seconds);
+    void Record(std::string_view route, unsigned status, double seconds);
     void ConnectionOpened() { ++openConnections_; }
     void ConnectionClosed() { --openConnections_; }
     void ConnectionRefused() { ++refusedConnections_; }
