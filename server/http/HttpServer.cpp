@@ -127,6 +127,8 @@ struct HttpServer::Shared {
     // before the context it lives on.
     std::vector<std::unique_ptr<asio::io_context>> ios;
     std::atomic<std::size_t> nextIo{0};
+    // The request counters of each context's connections, so that the threads never share them.
+    std::vector<Metrics::Tally*> tallies;
     // Keeps a context running while it has no connection yet; released at shutdown.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::optional<tcp::acceptor> acceptor;
@@ -134,7 +136,7 @@ struct HttpServer::Shared {
     // once would spin on the same pending connection.
     std::optional<asio::steady_timer> acceptPause;
 
-    asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
+    std::size_t NextIo() { return nextIo++ % ios.size(); }
 
     // A slot for a new connection from `client`, or none: the address's share first, then one of
     // the operator's slots. Taken at once; given back by Release.
@@ -199,8 +201,9 @@ template <class Stream>
 class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(HttpServer::Shared* shared, std::string client, Slot slot, Args&&... args)
+    Session(HttpServer::Shared* shared, Metrics::Tally& tally, std::string client, Slot slot, Args&&... args)
         : shared_(shared),
+          tally_(tally),
           client_(std::move(client)),
           slot_(slot),
           stream_(std::forward<Args>(args)...),
@@ -409,7 +412,7 @@ private:
 
     void OnWritten(beast::error_code ec, bool keepAlive, unsigned status, std::size_t bytes) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-        shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
+        tally_.Record(route_.empty() ? "other" : route_, status, seconds);
         shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
         answer_.pieces.clear();  // the boards may drop these rows now
@@ -447,6 +450,7 @@ private:
     }
 
     HttpServer::Shared* shared_;
+    Metrics::Tally& tally_;
     std::string client_;
     Slot slot_;
     std::string method_;
@@ -477,7 +481,8 @@ private:
 };
 
 void Accept(HttpServer::Shared* shared) {
-    shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, Socket socket) {
+    const std::size_t io = shared->NextIo();
+    shared->acceptor->async_accept(*shared->ios[io], [shared, io](beast::error_code ec, Socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || shared->stopping) return;
             // Out of descriptors and the like: keep serving the connections we have, and try
@@ -501,12 +506,12 @@ void Accept(HttpServer::Shared* shared) {
         }
         socket.set_option(tcp::no_delay(true), ignored);
         if (shared->tls) {
-            auto session = std::make_shared<Session<TlsStream>>(shared, std::move(client), *slot,
-                                                                std::move(socket), *shared->tls);
+            auto session = std::make_shared<Session<TlsStream>>(
+                shared, *shared->tallies[io], std::move(client), *slot, std::move(socket), *shared->tls);
             session->Start();
         } else {
-            auto session =
-                std::make_shared<Session<Socket>>(shared, std::move(client), *slot, std::move(socket));
+            auto session = std::make_shared<Session<Socket>>(shared, *shared->tallies[io], std::move(client),
+                                                             *slot, std::move(socket));
             session->Start();
         }
         Accept(shared);
@@ -542,6 +547,7 @@ void HttpServer::Start() {
     for (int i = 0; i < threads; ++i) {
         s.ios.push_back(std::make_unique<asio::io_context>(1));
         s.keepRunning.push_back(asio::make_work_guard(*s.ios.back()));
+        s.tallies.push_back(&s.metrics.NewTally());
     }
     RaiseDescriptorLimit(s.settings.max_connections);
     s.acceptor.emplace(*s.ios[0]);
