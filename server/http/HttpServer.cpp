@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -197,6 +198,8 @@ struct HttpServer::Shared {
 
 namespace {
 
+void AppendNumber(std::string& text, std::size_t number);
+
 template <class Stream>
 class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -352,9 +355,11 @@ private:
         shared_->handler.HandleChosen(
             std::move(request), client_, choice_, [self = this->shared_from_this()](HttpResponse response) {
                 // Inline when the answer was made on this connection's strand.
-                asio::dispatch(
-                    self->stream_.get_executor(),
-                    [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+                if (self->stream_.get_executor().running_in_this_thread())
+                    return self->Write(std::move(response));
+                asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                    self->Write(std::move(response));
+                });
             });
     }
 
@@ -372,14 +377,14 @@ private:
     // answer. The body's pieces (a window's rows, kept by the boards) go out from where they are
     // kept. A HEAD answer has the headers of the GET answer and no body: a body would be read as
     // the start of the next answer on a keep-alive connection.
-    void Write(HttpResponse response) {
+    void Write(HttpResponse&& response) {
         const bool keepAlive = keepAlive_ && !closing_ && !shared_->stopping;
         answer_ = std::move(response);
         const unsigned status = answer_.status;
         const std::size_t bytes = answer_.BodySize();
         head_text_.clear();
         head_text_ += "HTTP/1.1 ";
-        head_text_ += std::to_string(status);
+        AppendNumber(head_text_, status);
         head_text_ += ' ';
         const auto reason = http::obsolete_reason(static_cast<http::status>(status));
         head_text_.append(reason.data(), reason.size());
@@ -392,7 +397,7 @@ private:
             head_text_ += value;
         }
         head_text_ += "\r\nContent-Length: ";
-        head_text_ += std::to_string(bytes);
+        AppendNumber(head_text_, bytes);
         if (!keepAlive) head_text_ += "\r\nConnection: close";
         head_text_ += "\r\n\r\n";
         buffers_.clear();
@@ -479,6 +484,12 @@ private:
     bool closing_ = false;
     bool head_ = false;  // the request in progress is a HEAD
 };
+
+void AppendNumber(std::string& text, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
+}
 
 void Accept(HttpServer::Shared* shared) {
     const std::size_t io = shared->NextIo();

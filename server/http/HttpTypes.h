@@ -28,7 +28,8 @@ struct BodyPiece {
 struct HttpResponse {
     unsigned status = 200;
     std::string body;
-    std::string contentType = "application/json; charset=utf-8";
+    // Always one of the server's fixed types, a literal: no copy of it is made per answer.
+    const char* contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     // The body sent is `body` with each piece's text put in at its offset (in increasing order).
     std::vector<BodyPiece> pieces;
