@@ -41,6 +41,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using namespace std::string_view_literals;
 using Clock = std::chrono::steady_clock;
 // Everything of a connection runs on the concrete executor of its I/O thread's context: the
 // type-erased default executor would be copied, preferred and destroyed on every operation.
@@ -242,8 +243,9 @@ private:
     // costs only the store: the timer wakes at the old time, finds the deadline moved and waits
     // again. Only a deadline earlier than the timer's moves the timer. Past the deadline the socket
     // is closed, which ends whatever waits on it; that operation then reports a timeout.
-    void ExpiresAfter(Clock::duration wait) {
-        deadline_ = Clock::now() + wait;
+    // `now` when the caller has just read the clock.
+    void ExpiresAfter(Clock::duration wait, Clock::time_point now = Clock::now()) {
+        deadline_ = now + wait;
         if (deadline_ < wakeAt_) WakeAt(deadline_);
     }
     // Nothing is timed while the answer is being made (a store write may take its time).
@@ -283,7 +285,7 @@ private:
         }
     }
 
-    void ReadHeader() {
+    void ReadHeader(Clock::time_point now = Clock::now()) {
         if (closing_) return Close();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().max_header_bytes));
@@ -291,9 +293,9 @@ private:
         parser_->body_limit(
             static_cast<std::uint64_t>(std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
         if (slot_ == Slot::Operator)
-            ExpiresAfter(kOperatorWait);
+            ExpiresAfter(kOperatorWait, now);
         else
-            ExpiresAfter(std::chrono::milliseconds(settings().idle_timeout_ms));
+            ExpiresAfter(std::chrono::milliseconds(settings().idle_timeout_ms), now);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                                     self->OnHeader(self->Checked(ec));
@@ -326,7 +328,7 @@ private:
             return Refuse(413, "request body too large");
         }
         parser_->body_limit(limit);
-        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
+        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms), started_);
         // Usually the whole body came with the header: parse it from the buffer at once rather
         // than through another round of the event loop. Nothing here waits on the socket.
         if (parser_->is_done()) return OnBody({});
@@ -382,24 +384,32 @@ private:
         answer_ = std::move(response);
         const unsigned status = answer_.status;
         const std::size_t bytes = answer_.BodySize();
-        head_text_.clear();
-        head_text_ += "HTTP/1.1 ";
-        AppendNumber(head_text_, status);
-        head_text_ += ' ';
-        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
-        head_text_.append(reason.data(), reason.size());
-        head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: ";
-        head_text_ += answer_.contentType;
+        // The head up to the answer's own headers depends on the status and the content type only:
+        // most answers on a connection share it with the one before.
+        if (status != headStatus_ || answer_.contentType != headType_) {
+            head_text_.clear();
+            head_text_ += "HTTP/1.1 "sv;
+            AppendNumber(head_text_, status);
+            head_text_ += ' ';
+            const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+            head_text_.append(reason.data(), reason.size());
+            head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: "sv;
+            head_text_ += answer_.contentType;
+            headStatus_ = status;
+            headType_ = answer_.contentType;
+            headFixed_ = head_text_.size();
+        }
+        head_text_.resize(headFixed_);
         for (const auto& [name, value] : answer_.headers) {
-            head_text_ += "\r\n";
+            head_text_ += "\r\n"sv;
             head_text_ += name;
-            head_text_ += ": ";
+            head_text_ += ": "sv;
             head_text_ += value;
         }
-        head_text_ += "\r\nContent-Length: ";
+        head_text_ += "\r\nContent-Length: "sv;
         AppendNumber(head_text_, bytes);
-        if (!keepAlive) head_text_ += "\r\nConnection: close";
-        head_text_ += "\r\n\r\n";
+        if (!keepAlive) head_text_ += "\r\nConnection: close"sv;
+        head_text_ += "\r\n\r\n"sv;
         buffers_.clear();
         buffers_.push_back(asio::buffer(head_text_));
         if (!head_) {
@@ -416,7 +426,8 @@ private:
     }
 
     void OnWritten(beast::error_code ec, bool keepAlive, unsigned status, std::size_t bytes) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - started_).count();
         tally_.Record(route_.empty() ? "other" : route_, status, seconds);
         shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
@@ -424,7 +435,7 @@ private:
         route_ = {};
         head_ = false;
         if (ec || !keepAlive) return Close();
-        ReadHeader();
+        ReadHeader(now);
     }
 
     void Close() {
@@ -470,7 +481,10 @@ private:
     std::array<char, 8192> drain_{};
     std::size_t drained_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string head_text_;  // the answer being written: its head, the rest of it, their buffers
+    std::string head_text_;    // the answer being written: its head, the rest of it, their buffers
+    unsigned headStatus_ = 0;  // what the start of head_text_ was made for, and its length
+    const char* headType_ = nullptr;
+    std::size_t headFixed_ = 0;
     HttpResponse answer_;
     std::vector<asio::const_buffer> buffers_;
     // What the request's target was found to be; route_ is its label, or the label of a refusal.
