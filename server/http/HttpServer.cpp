@@ -296,11 +296,43 @@ private:
             ExpiresAfter(kOperatorWait, now);
         else
             ExpiresAfter(std::chrono::milliseconds(settings().idle_timeout_ms), now);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                    self->OnHeader(self->Checked(ec));
-                                });
+        parser_->eager(false);
+        Read(false);
     }
+
+    // Feeds the parser from the buffer and the socket until it has the header (`whole`: the whole
+    // request), then goes on to OnHeader (OnBody). The same steps as Beast's async_read_header
+    // and async_read, without their layers of composed operations around each read.
+    void Read(bool whole) {
+        for (;;) {
+            if (whole ? parser_->is_done() : parser_->is_header_done()) return Parsed(whole, {});
+            if (buffer_.size() == 0) break;
+            beast::error_code ec;
+            buffer_.consume(parser_->put(buffer_.data(), ec));
+            if (ec == http::error::need_more) break;
+            if (ec) return Parsed(whole, ec);
+        }
+        const std::size_t size = beast::read_size(buffer_, 65536);
+        if (size == 0) return Parsed(whole, http::error::buffer_overflow);
+        stream_.async_read_some(buffer_.prepare(size), [self = this->shared_from_this(), whole](
+                                                           beast::error_code ec, std::size_t n) {
+            self->OnRead(whole, self->Checked(ec), n);
+        });
+    }
+    void OnRead(bool whole, beast::error_code ec, std::size_t n) {
+        buffer_.commit(n);
+        if (ec == asio::error::eof) {
+            // A message cut short by the end of the stream is the parser's to judge; nothing at all
+            // is the client's way of closing.
+            if (!parser_->got_some()) return Parsed(whole, http::error::end_of_stream);
+            ec = {};
+            parser_->put_eof(ec);
+            return Parsed(whole, ec);
+        }
+        if (ec) return Parsed(whole, ec);
+        Read(whole);
+    }
+    void Parsed(bool whole, beast::error_code ec) { whole ? OnBody(ec) : OnHeader(ec); }
 
     void OnHeader(beast::error_code ec) {
         started_ = Clock::now();
@@ -338,10 +370,8 @@ private:
             if (!parsed && parser_->is_done()) return OnBody({});
             if (parsed && parsed != http::error::need_more) return OnBody(parsed);
         }
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                             self->OnBody(self->Checked(ec));
-                         });
+        parser_->eager(true);
+        Read(true);
     }
 
     void OnBody(beast::error_code ec) {
