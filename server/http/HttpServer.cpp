@@ -220,6 +220,9 @@ public:
 
     void Start() {
         id_ = shared_->Register(this->shared_from_this());
+        // Writes are tried at once (see Write): they must never wait on the socket.
+        beast::error_code ignored;
+        Lowest().non_blocking(true, ignored);
         asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
     }
 
@@ -447,9 +450,24 @@ private:
                 buffers_.push_back(asio::buffer(stretch.data(), stretch.size()));
             });
         }
+        std::span<const asio::const_buffer> rest(buffers_);
+        if constexpr (!kTls) {
+            // Usually the socket takes the whole answer at once: sent here, it is done without a
+            // round of the event loop. What it does not take goes out as below.
+            beast::error_code ec;
+            std::size_t sent = stream_.write_some(rest, ec);
+            if (ec && ec != asio::error::would_block && ec != asio::error::try_again)
+                return OnWritten(ec, keepAlive, status, bytes);
+            std::size_t first = 0;
+            while (first < buffers_.size() && sent >= buffers_[first].size())
+                sent -= buffers_[first++].size();
+            if (first == buffers_.size()) return OnWritten({}, keepAlive, status, bytes);
+            buffers_[first] += sent;
+            rest = rest.subspan(first);
+        }
         ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
         asio::async_write(
-            stream_, std::span<const asio::const_buffer>(buffers_),
+            stream_, rest,
             [self = this->shared_from_this(), keepAlive, status, bytes](beast::error_code ec, std::size_t) {
                 self->OnWritten(self->Checked(ec), keepAlive, status, bytes);
             });
