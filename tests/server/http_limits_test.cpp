@@ -342,6 +342,54 @@ TEST(HttpConformance, BodyPiecesGoOutInPlaceOnKeepAliveConnections) {
     EXPECT_EQ(at, replies.size());
 }
 
+// An answer far larger than the socket takes at once, to a client that starts reading late.
+class LargeAnswerHandler : public server::HttpHandler {
+public:
+    std::size_t BodyLimit(std::string_view) const override { return 1024; }
+    std::string RouteLabel(std::string_view) const override { return "other"; }
+    void Handle(server::HttpRequest&&, const std::string&, server::Respond respond) override {
+        server::HttpResponse response;
+        response.body = "<>";
+        response.pieces.push_back({1, rows_});
+        respond(std::move(response));
+    }
+    static std::string Rows() {
+        std::string rows(6'000'000, ' ');
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+        return rows;
+    }
+
+private:
+    std::shared_ptr<const std::string> rows_ = std::make_shared<const std::string>(Rows());
+};
+
+TEST(HttpConformance, AnswersLargerThanTheSocketTakesGoOutWholeAndInOrder) {
+    LargeAnswerHandler handler;
+    server::Metrics metrics;
+    server::HttpServer http(BaseSettings(), handler, metrics);
+    http.Start();
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(asio::socket_base::receive_buffer_size(16 * 1024));
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), http.Port()));
+    const std::string expected = "<" + LargeAnswerHandler::Rows() + ">";
+    for (int i = 0; i < 2; ++i) {
+        asio::write(socket, asio::buffer(std::string("GET /x HTTP/1.1\r\nHost: x\r\n\r\n")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server's send fills up
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(expected.size());
+        boost::beast::flat_buffer buffer;
+        boost::system::error_code ec;
+        http::read(socket, buffer, parser, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        EXPECT_EQ(parser.get().result_int(), 200u);
+        EXPECT_TRUE(parser.get().body() == expected) << "answer " << i << " differs";
+    }
+    http.Shutdown();
+}
+
 // The I/O threads follow the cores the process may use (taskset, a container's CPU set): a thread
 // with a narrower affinity counts only its own cores.
 TEST(HttpLimits, UsableCoresFollowTheAffinity) {
