@@ -461,7 +461,15 @@ private:
             std::size_t first = 0;
             while (first < buffers_.size() && sent >= buffers_[first].size())
                 sent -= buffers_[first++].size();
-            if (first == buffers_.size()) return OnWritten({}, keepAlive, status, bytes);
+            if (first == buffers_.size()) {
+                // A request already waiting behind this one (pipelined) is read on the next round of
+                // the loop, not deeper in this call stack.
+                if (buffer_.size() == 0) return OnWritten({}, keepAlive, status, bytes);
+                return asio::post(stream_.get_executor(),
+                                  [self = this->shared_from_this(), keepAlive, status, bytes] {
+                                      self->OnWritten({}, keepAlive, status, bytes);
+                                  });
+            }
             buffers_[first] += sent;
             rest = rest.subspan(first);
         }
