@@ -220,9 +220,12 @@ public:
 
     void Start() {
         id_ = shared_->Register(this->shared_from_this());
-        // Writes are tried at once (see Write): they must never wait on the socket.
-        beast::error_code ignored;
-        Lowest().non_blocking(true, ignored);
+        if constexpr (!kTls) {
+            // Answers are sent in place when the socket takes them (see Write): that must never
+            // wait on the socket.
+            beast::error_code ignored;
+            Lowest().non_blocking(true, ignored);
+        }
         asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
     }
 
@@ -245,8 +248,8 @@ private:
     // one deadline, and one timer watches it. Moving the deadline later, as each request does,
     // costs only the store: the timer wakes at the old time, finds the deadline moved and waits
     // again. Only a deadline earlier than the timer's moves the timer. Past the deadline the socket
-    // is closed, which ends whatever waits on it; that operation then reports a timeout.
-    // `now` when the caller has just read the clock.
+    // is closed, which ends whatever waits on it; that operation then reports a timeout. `now`
+    // saves another clock read when the caller has just taken one.
     void ExpiresAfter(Clock::duration wait, Clock::time_point now = Clock::now()) {
         deadline_ = now + wait;
         if (deadline_ < wakeAt_) WakeAt(deadline_);
