@@ -77,6 +77,27 @@ std::string Api::RouteLabel(std::string_view target) const {
     return route ? route->label : "other";
 }
 
+RouteChoice Api::Choose(std::string_view target, std::string&) const {
+    const std::string_view path = PathOf(target);
+    std::string_view subPath;
+    const Mount* mount = routes_.FindMount(path, subPath);
+    const Route* route = routes_.Find(path);
+    RouteChoice choice;
+    choice.label = mount ? std::string_view(mount->label) : route ? std::string_view(route->label) : "other";
+    choice.bodyLimit =
+        static_cast<std::size_t>(route && route->adminBody ? context_.settings.max_admin_body_bytes
+                                                           : context_.settings.max_body_bytes);
+    // A mount goes before a route of the same path, as in Handle.
+    choice.route = mount ? nullptr : route;
+    return choice;
+}
+
+void Api::HandleChosen(HttpRequest&& request, const std::string& clientAddress, const RouteChoice& choice,
+                       Respond respond) {
+    if (choice.route == nullptr) return Handle(std::move(request), clientAddress, std::move(respond));
+    Dispatch(static_cast<const Route*>(choice.route), std::move(request), clientAddress, std::move(respond));
+}
+
 void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respond respond) {
     const std::string_view path = PathOf(ToStd(request.target()));
     std::string_view subPath;
@@ -86,6 +107,11 @@ void Api::Handle(HttpRequest&& request, const std::string& clientAddress, Respon
     }
     const Route* route = routes_.Find(path);
     if (route == nullptr) return respond(ErrorResponse(404, "no such path"));
+    Dispatch(route, std::move(request), clientAddress, std::move(respond));
+}
+
+void Api::Dispatch(const Route* route, HttpRequest&& request, const std::string& clientAddress,
+                   Respond respond) {
     if (route->work == Work::Inline && !route->runLater)
         return respond(Run(route->label, [&] { return route->run(request, clientAddress); }));
     if (route->work == Work::Hashing) {

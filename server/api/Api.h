@@ -27,6 +27,9 @@ public:
     std::size_t BodyLimit(std::string_view target) const override;
     std::string RouteLabel(std::string_view target) const override;
     void Handle(HttpRequest&& request, const std::string& clientAddress, Respond respond) override;
+    RouteChoice Choose(std::string_view target, std::string& labelCopy) const override;
+    void HandleChosen(HttpRequest&& request, const std::string& clientAddress, const RouteChoice& choice,
+                      Respond respond) override;
 
     // Finishes the work in progress on the worker pool and waits for the answers still owed by
     // routes that answer later.
@@ -35,6 +38,9 @@ public:
 private:
     template <class Call>
     static HttpResponse Run(const std::string& label, Call&& call);
+    // Runs a request of `route` where the route says.
+    void Dispatch(const Route* route, HttpRequest&& request, const std::string& clientAddress,
+                  Respond respond);
 
     ApiContext context_;
     Routes routes_;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -40,7 +41,14 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using namespace std::string_view_literals;
 using Clock = std::chrono::steady_clock;
+// Everything of a connection runs on the concrete executor of its I/O thread's context: the
+// type-erased default executor would be copied, preferred and destroyed on every operation.
+using IoExecutor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, IoExecutor>;
+using TlsStream = beast::ssl_stream<Socket>;
+using Timer = asio::basic_waitable_timer<Clock, asio::wait_traits<Clock>, IoExecutor>;
 
 int UsableCores() {
     cpu_set_t set;
@@ -121,6 +129,8 @@ struct HttpServer::Shared {
     // before the context it lives on.
     std::vector<std::unique_ptr<asio::io_context>> ios;
     std::atomic<std::size_t> nextIo{0};
+    // The request counters of each context's connections, so that the threads never share them.
+    std::vector<Metrics::Tally*> tallies;
     // Keeps a context running while it has no connection yet; released at shutdown.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::optional<tcp::acceptor> acceptor;
@@ -128,7 +138,7 @@ struct HttpServer::Shared {
     // once would spin on the same pending connection.
     std::optional<asio::steady_timer> acceptPause;
 
-    asio::io_context& NextIo() { return *ios[nextIo++ % ios.size()]; }
+    std::size_t NextIo() { return nextIo++ % ios.size(); }
 
     // A slot for a new connection from `client`, or none: the address's share first, then one of
     // the operator's slots. Taken at once; given back by Release.
@@ -173,7 +183,7 @@ struct HttpServer::Shared {
         sessionsDrained.notify_all();
     }
 
-    void AccessLog(const std::string& client, const std::string& method, const std::string& route,
+    void AccessLog(const std::string& client, const std::string& method, std::string_view route,
                    unsigned status, std::size_t bytes, double seconds) {
         if (!settings.access_log) return;
         std::time_t now = std::time(nullptr);
@@ -182,19 +192,26 @@ struct HttpServer::Shared {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
         // The route label, never the raw target: queries can carry tokens.
-        std::fprintf(stderr, "%s %s %s %s %u %zuB %.3fms\n", stamp, client.c_str(), method.c_str(),
-                     route.c_str(), status, bytes, seconds * 1000);
+        std::fprintf(stderr, "%s %s %s %.*s %u %zuB %.3fms\n", stamp, client.c_str(), method.c_str(),
+                     static_cast<int>(route.size()), route.data(), status, bytes, seconds * 1000);
     }
 };
 
 namespace {
 
+void AppendNumber(std::string& text, std::size_t number);
+
 template <class Stream>
 class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... Args>
-    Session(HttpServer::Shared* shared, std::string client, Slot slot, Args&&... args)
-        : shared_(shared), client_(std::move(client)), slot_(slot), stream_(std::forward<Args>(args)...) {}
+    Session(HttpServer::Shared* shared, Metrics::Tally& tally, std::string client, Slot slot, Args&&... args)
+        : shared_(shared),
+          tally_(tally),
+          client_(std::move(client)),
+          slot_(slot),
+          stream_(std::forward<Args>(args)...),
+          timer_(stream_.get_executor()) {}
 
     ~Session() override {
         shared_->Unregister(id_);
@@ -203,26 +220,68 @@ public:
 
     void Start() {
         id_ = shared_->Register(this->shared_from_this());
+        if constexpr (!kTls) {
+            // Answers are sent in place when the socket takes them (see Write): that must never
+            // wait on the socket.
+            beast::error_code ignored;
+            Lowest().non_blocking(true, ignored);
+        }
         asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
     }
 
     void StopWhenIdle() override {
         asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
             self->closing_ = true;
-            if (!self->busy_) beast::get_lowest_layer(self->stream_).cancel();
+            beast::error_code ignored;
+            if (!self->busy_) self->Lowest().cancel(ignored);
         });
     }
 
 private:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr bool kTls = !std::is_same_v<Stream, Socket>;
     using Self = Session<Stream>;
 
     const Settings& settings() const { return shared_->settings; }
+    Socket& Lowest() { return beast::get_lowest_layer(stream_); }
+
+    // Every wait of a connection (handshake, idle keep-alive, request, answer, drain) runs against
+    // one deadline, and one timer watches it. Moving the deadline later, as each request does,
+    // costs only the store: the timer wakes at the old time, finds the deadline moved and waits
+    // again. Only a deadline earlier than the timer's moves the timer. Past the deadline the socket
+    // is closed, which ends whatever waits on it; that operation then reports a timeout. `now`
+    // saves another clock read when the caller has just taken one.
+    void ExpiresAfter(Clock::duration wait, Clock::time_point now = Clock::now()) {
+        deadline_ = now + wait;
+        if (deadline_ < wakeAt_) WakeAt(deadline_);
+    }
+    // Nothing is timed while the answer is being made (a store write may take its time).
+    void NoDeadline() { deadline_ = Clock::time_point::max(); }
+    void WakeAt(Clock::time_point at) {
+        wakeAt_ = at;
+        const std::uint64_t wait = ++timerWaits_;
+        timer_.expires_at(at);  // a wait already set is cancelled and ends as stale
+        timer_.async_wait([weak = this->weak_from_this(), wait](beast::error_code ec) {
+            if (ec) return;
+            if (auto self = weak.lock()) self->OnTimer(wait);
+        });
+    }
+    void OnTimer(std::uint64_t wait) {
+        if (wait != timerWaits_) return;  // the timer was moved since
+        wakeAt_ = Clock::time_point::max();
+        if (deadline_ == Clock::time_point::max()) return;
+        if (Clock::now() < deadline_) return WakeAt(deadline_);
+        timedOut_ = true;
+        beast::error_code ignored;
+        Lowest().close(ignored);
+    }
+    // An operation cut short by the deadline fails as a timeout, whatever the socket said.
+    beast::error_code Checked(beast::error_code ec) const {
+        return ec && timedOut_ ? beast::error_code(beast::error::timeout) : ec;
+    }
 
     void Begin() {
         if constexpr (kTls) {
-            beast::get_lowest_layer(stream_).expires_after(
-                std::chrono::milliseconds(settings().request_timeout_ms));
+            ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         if (!ec) self->ReadHeader();
@@ -232,7 +291,7 @@ private:
         }
     }
 
-    void ReadHeader() {
+    void ReadHeader(Clock::time_point now = Clock::now()) {
         if (closing_) return Close();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().max_header_bytes));
@@ -240,14 +299,46 @@ private:
         parser_->body_limit(
             static_cast<std::uint64_t>(std::max(settings().max_body_bytes, settings().max_admin_body_bytes)));
         if (slot_ == Slot::Operator)
-            beast::get_lowest_layer(stream_).expires_after(kOperatorWait);
+            ExpiresAfter(kOperatorWait, now);
         else
-            beast::get_lowest_layer(stream_).expires_after(
-                std::chrono::milliseconds(settings().idle_timeout_ms));
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+            ExpiresAfter(std::chrono::milliseconds(settings().idle_timeout_ms), now);
+        parser_->eager(false);
+        Read(false);
     }
+
+    // Feeds the parser from the buffer and the socket until it has the header (`whole`: the whole
+    // request), then goes on to OnHeader (OnBody). The same steps as Beast's async_read_header
+    // and async_read, without their layers of composed operations around each read.
+    void Read(bool whole) {
+        for (;;) {
+            if (whole ? parser_->is_done() : parser_->is_header_done()) return Parsed(whole, {});
+            if (buffer_.size() == 0) break;
+            beast::error_code ec;
+            buffer_.consume(parser_->put(buffer_.data(), ec));
+            if (ec == http::error::need_more) break;
+            if (ec) return Parsed(whole, ec);
+        }
+        const std::size_t size = beast::read_size(buffer_, 65536);
+        if (size == 0) return Parsed(whole, http::error::buffer_overflow);
+        stream_.async_read_some(buffer_.prepare(size), [self = this->shared_from_this(), whole](
+                                                           beast::error_code ec, std::size_t n) {
+            self->OnRead(whole, self->Checked(ec), n);
+        });
+    }
+    void OnRead(bool whole, beast::error_code ec, std::size_t n) {
+        buffer_.commit(n);
+        if (ec == asio::error::eof) {
+            // A message cut short by the end of the stream is the parser's to judge; nothing at all
+            // is the client's way of closing.
+            if (!parser_->got_some()) return Parsed(whole, http::error::end_of_stream);
+            ec = {};
+            parser_->put_eof(ec);
+            return Parsed(whole, ec);
+        }
+        if (ec) return Parsed(whole, ec);
+        Read(whole);
+    }
+    void Parsed(bool whole, beast::error_code ec) { whole ? OnBody(ec) : OnHeader(ec); }
 
     void OnHeader(beast::error_code ec) {
         started_ = Clock::now();
@@ -259,7 +350,8 @@ private:
         }
         if (ec) return Refuse(400, "malformed HTTP request");
         const auto& header = parser_->get();
-        route_ = shared_->handler.RouteLabel(ToStd(header.target()));
+        choice_ = shared_->handler.Choose(ToStd(header.target()), labelCopy_);
+        route_ = choice_.label;
         method_ = std::string(header.method_string());
         head_ = header.method() == http::verb::head;
         if (const auto refused = CheckRequestHead(header)) return Refuse(refused->status, refused->message);
@@ -269,13 +361,12 @@ private:
             if (route_ != "healthz" && route_ != "metrics")
                 return Refuse(503, "too many connections from this address");
         }
-        const std::size_t limit = shared_->handler.BodyLimit(ToStd(header.target()));
+        const std::size_t limit = choice_.bodyLimit;
         if (auto length = parser_->content_length(); length && *length > limit) {
             return Refuse(413, "request body too large");
         }
         parser_->body_limit(limit);
-        beast::get_lowest_layer(stream_).expires_after(
-            std::chrono::milliseconds(settings().request_timeout_ms));
+        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms), started_);
         // Usually the whole body came with the header: parse it from the buffer at once rather
         // than through another round of the event loop. Nothing here waits on the socket.
         if (parser_->is_done()) return OnBody({});
@@ -285,9 +376,8 @@ private:
             if (!parsed && parser_->is_done()) return OnBody({});
             if (parsed && parsed != http::error::need_more) return OnBody(parsed);
         }
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+        parser_->eager(true);
+        Read(true);
     }
 
     void OnBody(beast::error_code ec) {
@@ -297,14 +387,17 @@ private:
         if (!shared_->limiter.Allow(client_)) return Refuse(429, "too many requests");
 
         busy_ = true;
+        NoDeadline();
         HttpRequest request = parser_->release();
         keepAlive_ = request.keep_alive() && slot_ == Slot::Ordinary;
-        shared_->handler.Handle(
-            std::move(request), client_, [self = this->shared_from_this()](HttpResponse response) {
+        shared_->handler.HandleChosen(
+            std::move(request), client_, choice_, [self = this->shared_from_this()](HttpResponse response) {
                 // Inline when the answer was made on this connection's strand.
-                asio::dispatch(
-                    self->stream_.get_executor(),
-                    [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+                if (self->stream_.get_executor().running_in_this_thread())
+                    return self->Write(std::move(response));
+                asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                    self->Write(std::move(response));
+                });
             });
     }
 
@@ -322,29 +415,37 @@ private:
     // answer. The body's pieces (a window's rows, kept by the boards) go out from where they are
     // kept. A HEAD answer has the headers of the GET answer and no body: a body would be read as
     // the start of the next answer on a keep-alive connection.
-    void Write(HttpResponse response) {
+    void Write(HttpResponse&& response) {
         const bool keepAlive = keepAlive_ && !closing_ && !shared_->stopping;
         answer_ = std::move(response);
         const unsigned status = answer_.status;
         const std::size_t bytes = answer_.BodySize();
-        head_text_.clear();
-        head_text_ += "HTTP/1.1 ";
-        head_text_ += std::to_string(status);
-        head_text_ += ' ';
-        const auto reason = http::obsolete_reason(static_cast<http::status>(status));
-        head_text_.append(reason.data(), reason.size());
-        head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: ";
-        head_text_ += answer_.contentType;
+        // The head up to the answer's own headers depends on the status and the content type only:
+        // most answers on a connection share it with the one before.
+        if (status != headStatus_ || answer_.contentType != headType_) {
+            head_text_.clear();
+            head_text_ += "HTTP/1.1 "sv;
+            AppendNumber(head_text_, status);
+            head_text_ += ' ';
+            const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+            head_text_.append(reason.data(), reason.size());
+            head_text_ += "\r\nServer: orbit-rush-server\r\nContent-Type: "sv;
+            head_text_ += answer_.contentType;
+            headStatus_ = status;
+            headType_ = answer_.contentType;
+            headFixed_ = head_text_.size();
+        }
+        head_text_.resize(headFixed_);
         for (const auto& [name, value] : answer_.headers) {
-            head_text_ += "\r\n";
+            head_text_ += "\r\n"sv;
             head_text_ += name;
-            head_text_ += ": ";
+            head_text_ += ": "sv;
             head_text_ += value;
         }
-        head_text_ += "\r\nContent-Length: ";
-        head_text_ += std::to_string(bytes);
-        if (!keepAlive) head_text_ += "\r\nConnection: close";
-        head_text_ += "\r\n\r\n";
+        head_text_ += "\r\nContent-Length: "sv;
+        AppendNumber(head_text_, bytes);
+        if (!keepAlive) head_text_ += "\r\nConnection: close"sv;
+        head_text_ += "\r\n\r\n"sv;
         buffers_.clear();
         buffers_.push_back(asio::buffer(head_text_));
         if (!head_) {
@@ -352,41 +453,64 @@ private:
                 buffers_.push_back(asio::buffer(stretch.data(), stretch.size()));
             });
         }
-        beast::get_lowest_layer(stream_).expires_after(
-            std::chrono::milliseconds(settings().request_timeout_ms));
+        std::span<const asio::const_buffer> rest(buffers_);
+        if constexpr (!kTls) {
+            // Usually the socket takes the whole answer at once: sent here, it is done without a
+            // round of the event loop. What it does not take goes out as below.
+            beast::error_code ec;
+            std::size_t sent = stream_.write_some(rest, ec);
+            if (ec && ec != asio::error::would_block && ec != asio::error::try_again)
+                return OnWritten(ec, keepAlive, status, bytes);
+            std::size_t first = 0;
+            while (first < buffers_.size() && sent >= buffers_[first].size())
+                sent -= buffers_[first++].size();
+            if (first == buffers_.size()) {
+                // A request already waiting behind this one (pipelined) is read on the next round of
+                // the loop, not deeper in this call stack.
+                if (buffer_.size() == 0) return OnWritten({}, keepAlive, status, bytes);
+                return asio::post(stream_.get_executor(),
+                                  [self = this->shared_from_this(), keepAlive, status, bytes] {
+                                      self->OnWritten({}, keepAlive, status, bytes);
+                                  });
+            }
+            buffers_[first] += sent;
+            rest = rest.subspan(first);
+        }
+        ExpiresAfter(std::chrono::milliseconds(settings().request_timeout_ms));
         asio::async_write(
-            stream_, std::span<const asio::const_buffer>(buffers_),
+            stream_, rest,
             [self = this->shared_from_this(), keepAlive, status, bytes](beast::error_code ec, std::size_t) {
-                self->OnWritten(ec, keepAlive, status, bytes);
+                self->OnWritten(self->Checked(ec), keepAlive, status, bytes);
             });
     }
 
     void OnWritten(beast::error_code ec, bool keepAlive, unsigned status, std::size_t bytes) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-        shared_->metrics.Record(route_.empty() ? "other" : route_, status, seconds);
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - started_).count();
+        tally_.Record(route_.empty() ? "other" : route_, status, seconds);
         shared_->AccessLog(client_, method_, route_, status, head_ ? 0 : bytes, seconds);
         busy_ = false;
         answer_.pieces.clear();  // the boards may drop these rows now
-        route_.clear();
+        route_ = {};
         head_ = false;
         if (ec || !keepAlive) return Close();
-        ReadHeader();
+        ReadHeader(now);
     }
 
     void Close() {
         beast::error_code ignored;
         if constexpr (kTls) {
-            beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+            ExpiresAfter(std::chrono::seconds(1));
             stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
                 beast::error_code e;
-                beast::get_lowest_layer(self->stream_).socket().close(e);
+                self->Lowest().close(e);
             });
         } else {
-            stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            stream_.shutdown(tcp::socket::shutdown_send, ignored);
             // Read what the client still sends (the rest of a refused body) before closing, so
             // that the refusal is not lost to a connection reset.
             if (!shared_->stopping) {
-                beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+                ExpiresAfter(std::chrono::seconds(1));
                 Drain();
             }
         }
@@ -401,19 +525,31 @@ private:
     }
 
     HttpServer::Shared* shared_;
+    Metrics::Tally& tally_;
     std::string client_;
     Slot slot_;
     std::string method_;
     Stream stream_;
+    Timer timer_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point wakeAt_ = Clock::time_point::max();  // max: the timer is not waiting
+    std::uint64_t timerWaits_ = 0;
+    bool timedOut_ = false;
     static constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
     beast::flat_buffer buffer_;
     std::array<char, 8192> drain_{};
     std::size_t drained_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string head_text_;  // the answer being written: its head, the rest of it, their buffers
+    std::string head_text_;    // the answer being written: its head, the rest of it, their buffers
+    unsigned headStatus_ = 0;  // what the start of head_text_ was made for, and its length
+    const char* headType_ = nullptr;
+    std::size_t headFixed_ = 0;
     HttpResponse answer_;
     std::vector<asio::const_buffer> buffers_;
-    std::string route_;
+    // What the request's target was found to be; route_ is its label, or the label of a refusal.
+    RouteChoice choice_;
+    std::string labelCopy_;
+    std::string_view route_;
     Clock::time_point started_ = Clock::now();
     std::uint64_t id_ = 0;
     bool keepAlive_ = true;
@@ -422,8 +558,15 @@ private:
     bool head_ = false;  // the request in progress is a HEAD
 };
 
+void AppendNumber(std::string& text, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
+}
+
 void Accept(HttpServer::Shared* shared) {
-    shared->acceptor->async_accept(shared->NextIo(), [shared](beast::error_code ec, tcp::socket socket) {
+    const std::size_t io = shared->NextIo();
+    shared->acceptor->async_accept(*shared->ios[io], [shared, io](beast::error_code ec, Socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || shared->stopping) return;
             // Out of descriptors and the like: keep serving the connections we have, and try
@@ -447,12 +590,12 @@ void Accept(HttpServer::Shared* shared) {
         }
         socket.set_option(tcp::no_delay(true), ignored);
         if (shared->tls) {
-            auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                shared, std::move(client), *slot, std::move(socket), *shared->tls);
+            auto session = std::make_shared<Session<TlsStream>>(
+                shared, *shared->tallies[io], std::move(client), *slot, std::move(socket), *shared->tls);
             session->Start();
         } else {
-            auto session = std::make_shared<Session<beast::tcp_stream>>(shared, std::move(client), *slot,
-                                                                        std::move(socket));
+            auto session = std::make_shared<Session<Socket>>(shared, *shared->tallies[io], std::move(client),
+                                                             *slot, std::move(socket));
             session->Start();
         }
         Accept(shared);
@@ -488,6 +631,7 @@ void HttpServer::Start() {
     for (int i = 0; i < threads; ++i) {
         s.ios.push_back(std::make_unique<asio::io_context>(1));
         s.keepRunning.push_back(asio::make_work_guard(*s.ios.back()));
+        s.tallies.push_back(&s.metrics.NewTally());
     }
     RaiseDescriptorLimit(s.settings.max_connections);
     s.acceptor.emplace(*s.ios[0]);

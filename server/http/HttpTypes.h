@@ -28,7 +28,8 @@ struct BodyPiece {
 struct HttpResponse {
     unsigned status = 200;
     std::string body;
-    std::string contentType = "application/json; charset=utf-8";
+    // Always one of the server's fixed types, a literal: no copy of it is made per answer.
+    const char* contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     // The body sent is `body` with each piece's text put in at its offset (in increasing order).
     std::vector<BodyPiece> pieces;
@@ -61,6 +62,13 @@ struct HttpResponse {
 // Called exactly once per request, from any thread.
 using Respond = std::function<void(HttpResponse)>;
 
+// What a request's target was found to be, looked up once when its header is in.
+struct RouteChoice {
+    std::string_view label;  // as RouteLabel gives it; stays valid until the request is answered
+    std::size_t bodyLimit = 0;
+    const void* route = nullptr;  // the handler's own note of what it found, for HandleChosen
+};
+
 class HttpHandler {
 public:
     virtual ~HttpHandler() = default;
@@ -69,6 +77,18 @@ public:
     // A label from a fixed set, for metrics and the access log.
     virtual std::string RouteLabel(std::string_view target) const = 0;
     virtual void Handle(HttpRequest&& request, const std::string& clientAddress, Respond respond) = 0;
+
+    // The label and the body limit in one look-up, and what was found for HandleChosen. By
+    // default through RouteLabel and BodyLimit, the label kept in `labelCopy`.
+    virtual RouteChoice Choose(std::string_view target, std::string& labelCopy) const {
+        labelCopy = RouteLabel(target);
+        return {labelCopy, BodyLimit(target), nullptr};
+    }
+    // Handle for a request whose target Choose has looked up.
+    virtual void HandleChosen(HttpRequest&& request, const std::string& clientAddress, const RouteChoice&,
+                              Respond respond) {
+        Handle(std::move(request), clientAddress, std::move(respond));
+    }
 };
 
 }  // namespace server

@@ -25,6 +25,7 @@ namespace {
 using namespace server_test;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+namespace http = boost::beast::http;
 
 // Sends raw bytes and reads whatever comes back until the server closes or `wait` passes.
 std::string Exchange(std::uint16_t port, const std::string& bytes, std::chrono::milliseconds wait,
@@ -66,6 +67,62 @@ TEST(HttpLimits, OversizeHeadersAndBrokenFramingAreRefused) {
         "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n";
     EXPECT_NE(Exchange(server.port(), declared, std::chrono::milliseconds(2000)).find("HTTP/1.1 413"),
               std::string::npos);
+}
+
+// Writes `head`, then `trickle` one byte at a time `every` apart, and says whether the server
+// closed the connection before all of it was sent.
+bool ClosedWhileTrickling(std::uint16_t port, const std::string& head, const std::string& trickle,
+                          std::chrono::milliseconds every) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    asio::write(socket, asio::buffer(head));
+    socket.non_blocking(true);
+    char buffer[4096];
+    for (char c : trickle) {
+        std::this_thread::sleep_for(every);
+        boost::system::error_code ec;
+        socket.read_some(asio::buffer(buffer), ec);
+        if (ec && ec != asio::error::would_block) return true;
+        asio::write(socket, asio::buffer(&c, 1), ec);
+        if (ec) return true;
+    }
+    return false;
+}
+
+TEST(HttpLimits, EachRequestMovesTheDeadlineAndSlowClientsAreCutOff) {
+    TestServer server(StoreKind::Sqlite, [](server::Settings& s) {
+        s.idle_timeout_ms = 300;
+        s.request_timeout_ms = 300;
+    });
+    // A keep-alive connection busy well past the first deadlines stays open: every request moves
+    // its deadline on.
+    {
+        asio::io_context io;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.port()));
+        const std::string health = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+        int answered = 0;
+        for (int i = 0; i < 12; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            boost::system::error_code ec;
+            asio::write(socket, asio::buffer(health), ec);
+            if (ec) break;
+            http::response_parser<http::string_body> parser;
+            boost::beast::flat_buffer buffer;
+            http::read(socket, buffer, parser, ec);
+            if (ec || parser.get().result_int() != 200) break;
+            ++answered;
+        }
+        EXPECT_EQ(answered, 12);
+    }
+    // A header or a body that comes a byte at a time is cut off at its deadline, long before it
+    // would be complete.
+    EXPECT_TRUE(ClosedWhileTrickling(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: ",
+                                     std::string(40, 'a'), std::chrono::milliseconds(100)));
+    EXPECT_TRUE(ClosedWhileTrickling(server.port(),
+                                     "POST /getLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\n",
+                                     std::string(40, ' '), std::chrono::milliseconds(100)));
 }
 
 TEST(HttpLimits, IdleKeepAliveConnectionsAreClosed) {
@@ -283,6 +340,54 @@ TEST(HttpConformance, BodyPiecesGoOutInPlaceOnKeepAliveConnections) {
     }
     EXPECT_EQ(bodies, (std::vector<std::string>{body, "", body}));
     EXPECT_EQ(at, replies.size());
+}
+
+// An answer far larger than the socket takes at once, to a client that starts reading late.
+class LargeAnswerHandler : public server::HttpHandler {
+public:
+    std::size_t BodyLimit(std::string_view) const override { return 1024; }
+    std::string RouteLabel(std::string_view) const override { return "other"; }
+    void Handle(server::HttpRequest&&, const std::string&, server::Respond respond) override {
+        server::HttpResponse response;
+        response.body = "<>";
+        response.pieces.push_back({1, rows_});
+        respond(std::move(response));
+    }
+    static std::string Rows() {
+        std::string rows(6'000'000, ' ');
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+        return rows;
+    }
+
+private:
+    std::shared_ptr<const std::string> rows_ = std::make_shared<const std::string>(Rows());
+};
+
+TEST(HttpConformance, AnswersLargerThanTheSocketTakesGoOutWholeAndInOrder) {
+    LargeAnswerHandler handler;
+    server::Metrics metrics;
+    server::HttpServer http(BaseSettings(), handler, metrics);
+    http.Start();
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(asio::socket_base::receive_buffer_size(16 * 1024));
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), http.Port()));
+    const std::string expected = "<" + LargeAnswerHandler::Rows() + ">";
+    for (int i = 0; i < 2; ++i) {
+        asio::write(socket, asio::buffer(std::string("GET /x HTTP/1.1\r\nHost: x\r\n\r\n")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server's send fills up
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(expected.size());
+        boost::beast::flat_buffer buffer;
+        boost::system::error_code ec;
+        http::read(socket, buffer, parser, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        EXPECT_EQ(parser.get().result_int(), 200u);
+        EXPECT_TRUE(parser.get().body() == expected) << "answer " << i << " differs";
+    }
+    http.Shutdown();
 }
 
 // The I/O threads follow the cores the process may use (taskset, a container's CPU set): a thread
