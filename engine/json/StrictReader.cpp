@@ -2,8 +2,6 @@
 // parser's, so that both readers accept the same texts and keep the same values.
 #include "engine/json/StrictReader.h"
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -23,24 +21,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Bytes that stand for themselves inside a string: printable ASCII but the quote and the backslash.
-constexpr auto kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    return plain;
-}();
-
-// The bytes of `word` (eight bytes of the text, the first in the lowest bits) that are not plain
-// (see kPlain): high bit set, below 0x20, a quote or a backslash. The lowest set bit is exactly at
-// the first such byte; bits above it may be set for plain bytes too, which nothing looks at.
-std::uint64_t SpecialBytes(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
-    return (word & kHigh) | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
-           below(word ^ (kOnes * '\\'), 1);
 }
 
 void AppendUtf8(std::string& out, unsigned codePoint) {
@@ -84,32 +64,12 @@ bool StrictReader::SkipByteOrderMark() {
     return true;
 }
 
-bool StrictReader::ReadString(std::string_view& value) {
-    if (Peek() != '"') return Fail();
-    return ScanString(&value);
-}
-
-bool StrictReader::ScanString(std::string_view* value) {
+bool StrictReader::ScanEscapedString(std::string_view* value) {
     ++p_;  // the opening quote
     const char* run = p_;
     bool escaped = false;
     for (;;) {
-        const char* p = p_;
-        for (;;) {
-            if (end_ - p < 8) {
-                while (p != end_ && kPlain[static_cast<unsigned char>(*p)]) ++p;
-                break;
-            }
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            const std::uint64_t special = SpecialBytes(word);
-            if (special != 0) {
-                p += std::countr_zero(special) / 8;
-                break;
-            }
-            p += 8;
-        }
-        p_ = p;
+        p_ = PlainRun(p_);
         if (p_ == end_) return Fail();
         const auto c = static_cast<unsigned char>(*p_);
         if (c == '"') {
@@ -199,7 +159,6 @@ bool StrictReader::ScanString(std::string_view* value) {
 }
 
 bool StrictReader::ReadNumber(NumberToken& number) {
-    SkipSpace();
     const char* const start = p_;
     const char* p = p_;
     const bool negative = p != end_ && *p == '-';
@@ -272,7 +231,6 @@ bool StrictReader::ReadNumber(NumberToken& number) {
 }
 
 bool StrictReader::SkipLiteral(std::string_view word) {
-    SkipSpace();
     if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
         return Fail();
     p_ += word.size();
@@ -280,7 +238,7 @@ bool StrictReader::SkipLiteral(std::string_view word) {
 }
 
 bool StrictReader::ReadBool(bool& value) {
-    if (Peek() == 't') {
+    if (*p_ == 't') {
         value = true;
         return SkipLiteral("true");
     }

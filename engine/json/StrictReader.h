@@ -5,14 +5,17 @@
 // fills it from the parsed value: the same member types and 32/64-bit ranges, unknown members
 // skipped (but checked like the rest of the text), missing members left as the record was made,
 // and the first bad member in the record's own order reported in the same words. The document
-// costs a tree of maps and a score of allocations for a request of six members; this costs
-// none beyond the record's own strings.
+// costs a tree of maps and some twenty allocations for a request of six members; this costs none
+// beyond the record's own strings.
 //
 // Two rare shapes go through ParseStrict and FromValue instead, which answer them by definition:
 // a text that names one of the record's members twice (the document keeps the last value only),
 // and a record that declares a name twice or has more than 64 members.
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -48,6 +51,24 @@ struct NumberToken {
         return real;
     }
 };
+
+// Bytes that stand for themselves inside a string: printable ASCII but the quote and the backslash.
+inline constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The bytes of `word` (eight bytes of the text, the first in the lowest bits) that are not plain:
+// high bit set, below 0x20, a quote or a backslash. The lowest set bit is exactly at the first
+// such byte; bits above it may be set for plain bytes too, which nothing looks at.
+inline std::uint64_t SpecialBytes(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
+    return (word & kHigh) | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
+           below(word ^ (kOnes * '\\'), 1);
+}
 
 // The text under the strict rules, one token at a time. Every read returns false once the text is
 // broken (or, for a duplicate member, once the document has to answer) and the reader stays so.
@@ -92,7 +113,13 @@ public:
     bool SkipByteOrderMark();
     // The string at the next byte, unescaped: a view of the text itself or, when it holds
     // escapes, of a buffer that the next string read reuses.
-    bool ReadString(std::string_view& value);
+    bool ReadString(std::string_view& value) {
+        if (Peek() != '"') return Fail();
+        return ScanString(&value);
+    }
+    // The same when Peek has just seen the quote.
+    bool ReadStringHere(std::string_view& value) { return ScanString(&value); }
+    // A number or a literal, when Peek has just seen its first byte.
     bool ReadNumber(NumberToken& number);
     bool ReadBool(bool& value);
     // Any value, checked and dropped.
@@ -100,12 +127,36 @@ public:
 
 private:
     [[gnu::always_inline]] void SkipSpace() {
-        // Most tokens follow the last one directly: one comparison says so (white space is below
-        // '!', and so is nothing else a valid text has between tokens).
+        // Most tokens follow the one before directly, and every white-space byte is at most ' ':
+        // one comparison usually settles it.
         if (p_ == end_ || static_cast<unsigned char>(*p_) > ' ') return;
         while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
-    bool ScanString(std::string_view* value);
+    // A string at p_ (its opening quote): plain ones here, the rest (escapes, UTF-8, faults) by
+    // the full scan.
+    [[gnu::always_inline]] bool ScanString(std::string_view* value) {
+        const char* const first = p_ + 1;
+        const char* const p = PlainRun(first);
+        if (p == end_ || *p != '"') return ScanEscapedString(value);
+        if (value != nullptr) *value = std::string_view(first, static_cast<std::size_t>(p - first));
+        p_ = p + 1;
+        return true;
+    }
+    bool ScanEscapedString(std::string_view* value);
+    // Past the plain bytes from `p`, eight at a time while eight remain.
+    [[gnu::always_inline]] const char* PlainRun(const char* p) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end_ - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                const std::uint64_t special = SpecialBytes(word);
+                if (special != 0) return p + std::countr_zero(special) / 8;
+                p += 8;
+            }
+        }
+        while (p != end_ && kPlain[static_cast<unsigned char>(*p)]) ++p;
+        return p;
+    }
     bool SkipLiteral(std::string_view word);
 
     const char* p_;
@@ -139,12 +190,30 @@ struct RecordNames {
         return std::string_view::npos;
     }
 
-    // Names are a few bytes long: compared in place rather than by a call to memcmp.
+    // Names are a few bytes long: compared in place, a word at a time (the last word overlapping
+    // the one before), rather than by a call to memcmp.
     static bool Same(std::string_view name, std::string_view key) {
-        if (name.size() != key.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (name[i] != key[i]) return false;
+        const std::size_t size = name.size();
+        if (size != key.size()) return false;
+        const char* a = name.data();
+        const char* b = key.data();
+        if (size >= 8) {
+            for (std::size_t i = 0; i + 8 < size; i += 8)
+                if (Load<std::uint64_t>(a + i) != Load<std::uint64_t>(b + i)) return false;
+            return Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
+        }
+        if (size >= 4)
+            return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+                   Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
         return true;
+    }
+    template <class Word>
+    static Word Load(const char* p) {
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
     }
 
     template <class M>
@@ -169,42 +238,42 @@ const RecordNames& NamesOf() {
     return kNames;
 }
 
-// Reads the value at the text's position into the record's member number `index`, keeping the
-// error of the first bad member in the record's own order.
+// What the members of one object are read with: the text, where the object sits, and the first
+// bad member in the record's own order.
+struct ObjectContext {
+    StrictReader& in;
+    const Path* path;
+    std::string& error;
+    std::size_t errorIndex = std::numeric_limits<std::size_t>::max();
+    bool ok = true;
+};
+
+template <class M>
+[[gnu::noinline]] void ReadMember(ObjectContext& object, std::size_t index, const char* name, M& member) {
+    Path here{object.path, name, 0};
+    std::string memberError;
+    object.ok = ReadFromText(object.in, member, &here, memberError);
+    if (object.ok && !memberError.empty() && index < object.errorIndex) {
+        object.errorIndex = index;
+        object.error = std::move(memberError);
+    }
+}
+
+// Reads the value at the text's position into the record's member number `index`. Called once
+// per member: kept down to a count (a constant once inlined into Visit), the read out of line.
 class MemberReader {
 public:
-    MemberReader(StrictReader& in, std::size_t index, const Path* path, std::size_t& errorIndex,
-                 std::string& error)
-        : in_(in), index_(index), path_(path), errorIndex_(errorIndex), error_(error) {}
+    MemberReader(ObjectContext& object, std::size_t index) : object_(&object), index_(index) {}
 
-    // Called once per member: kept down to a count (once inlined into Visit), the read itself out
-    // of line.
     template <class M>
     [[gnu::always_inline]] void operator()(const char* name, M& member) {
-        if (at_++ == index_) Read(name, member);
+        if (at_++ == index_) ReadMember(*object_, index_, name, member);
     }
-
-    bool ok() const { return ok_; }
 
 private:
-    template <class M>
-    [[gnu::noinline]] void Read(const char* name, M& member) {
-        Path here{path_, name, 0};
-        std::string memberError;
-        ok_ = ReadFromText(in_, member, &here, memberError);
-        if (ok_ && !memberError.empty() && index_ < errorIndex_) {
-            errorIndex_ = index_;
-            error_ = std::move(memberError);
-        }
-    }
-
-    StrictReader& in_;
+    ObjectContext* object_;
     std::size_t index_;
-    const Path* path_;
-    std::size_t& errorIndex_;
-    std::string& error_;
     std::size_t at_ = 0;
-    bool ok_ = true;
 };
 
 // The object at the next byte into `out`.
@@ -215,8 +284,8 @@ bool ReadObject(StrictReader& in, M& out, const Path* path, std::string& error) 
     in.Take('{');
     if (!in.Enter()) return false;
     std::uint64_t seen = 0;
-    std::size_t errorIndex = std::numeric_limits<std::size_t>::max();
     std::size_t likely = 0;
+    ObjectContext object{in, path, error};
     if (!in.Take('}')) {
         do {
             std::string_view key;
@@ -232,9 +301,9 @@ bool ReadObject(StrictReader& in, M& out, const Path* path, std::string& error) 
             if ((seen & bit) != 0) return in.HandToDocument();
             seen |= bit;
             likely = index + 1;
-            MemberReader reader(in, index, path, errorIndex, error);
+            MemberReader reader(object, index);
             out.Visit(reader);
-            if (!reader.ok()) return false;
+            if (!object.ok) return false;
         } while (in.Take(','));
         if (!in.Take('}')) return in.Fail();
     }
@@ -277,7 +346,7 @@ bool ReadFromText(StrictReader& in, M& out, const Path* path, std::string& error
     } else if constexpr (std::is_same_v<M, std::string>) {
         if (next != '"') return Expected(in, path, "a string", error);
         std::string_view value;
-        if (!in.ReadString(value)) return false;
+        if (!in.ReadStringHere(value)) return false;
         out.assign(value);
         return true;
     } else if constexpr (IsVector<M>::value) {
