@@ -242,11 +242,7 @@ Parsed<T> FromJson(std::string_view text) {
     return FromValue<T>(*parsed);
 }
 
-template <Record T>
-Parsed<T> FromJsonStrict(std::string_view text, int maxDepth = kDefaultMaxDepth) {
-    auto parsed = ParseStrict(text, maxDepth);
-    if (!parsed) return Parsed<T>::Failure(parsed.error());
-    return FromValue<T>(*parsed);
-}
-
 }  // namespace engine::json
+
+// FromJsonStrict, the strict read of a record from text, reads without the document.
+#include "engine/json/StrictReader.h"

@@ -422,4 +422,24 @@ StrictRead ReadStrict(std::string_view text, T& record, std::string& error, int 
     return StrictRead::Read;
 }
 
+// A record from text under the strict rules, with the answers and words of ParseStrict followed by
+// FromValue. A refused text is read again through the document for its reason in the parser's
+// words, so only refusals pay for a document.
+template <Record T>
+Parsed<T> FromJsonStrict(std::string_view text, int maxDepth = kDefaultMaxDepth) {
+    T record = T();
+    std::string error;
+    switch (ReadStrict(text, record, error, maxDepth)) {
+        case StrictRead::Read:
+            return Parsed<T>::Success(std::move(record));
+        case StrictRead::BadRecord:
+            return Parsed<T>::Failure(std::move(error));
+        case StrictRead::NotOneValue:
+            break;
+    }
+    auto parsed = ParseStrict(text, maxDepth);
+    if (!parsed) return Parsed<T>::Failure(parsed.error());
+    return FromValue<T>(*parsed);
+}
+
 }  // namespace engine::json

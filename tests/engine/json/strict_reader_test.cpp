@@ -236,11 +236,27 @@ const std::vector<std::string> kTexts = {
     R"({"deep":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})",
 };
 
+// FromJsonStrict reads without the document too; a refusal keeps the parser's own words.
+template <class T>
+std::string DocumentWords(const std::string& text) {
+    auto parsed = engine::json::ParseStrict(text);
+    if (!parsed) return "refused: " + parsed.error();
+    auto read = engine::json::FromValue<T>(*parsed);
+    return read ? "read " + engine::json::ToJson(*read) : "refused: " + read.error();
+}
+
+template <class T>
+std::string StrictWords(const std::string& text) {
+    auto read = engine::json::FromJsonStrict<T>(text);
+    return read ? "read " + engine::json::ToJson(*read) : "refused: " + read.error();
+}
+
 TEST(StrictReader, GivesTheDocumentsRecordOrRefusalForEveryText) {
     for (const auto& text : kTexts) {
         EXPECT_EQ(ReadFromText<Everything>(text), ReadThroughDocument<Everything>(text)) << text;
         EXPECT_EQ(ReadFromText<Block>(text), ReadThroughDocument<Block>(text)) << text;
         EXPECT_EQ(ReadFromText<SameNameTwice>(text), ReadThroughDocument<SameNameTwice>(text)) << text;
+        EXPECT_EQ(StrictWords<Everything>(text), DocumentWords<Everything>(text)) << text;
     }
 }
 
