@@ -121,6 +121,23 @@ public:
     bool ReadStringHere(std::string_view& value) { return ScanString(&value); }
     // A number or a literal, when Peek has just seen its first byte.
     bool ReadNumber(NumberToken& number);
+    // The common case of a number, read in place: an integer of at most 18 digits (it cannot
+    // overflow) with no fraction or exponent after it. False, with nothing taken, for any other
+    // text, which ReadNumber then reads or refuses.
+    [[gnu::always_inline]] bool ReadShortInteger(std::int64_t& value) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        const char* p = p_;
+        const bool negative = p != end_ && *p == '-';
+        if (negative) ++p;
+        const char* const digits = p;
+        std::int64_t magnitude = 0;
+        while (p != end_ && digit(*p) && p - digits < 18) magnitude = magnitude * 10 + (*p++ - '0');
+        if (p == digits || (*digits == '0' && p - digits > 1)) return false;
+        if (p != end_ && (digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+        value = negative ? -magnitude : magnitude;
+        p_ = p;
+        return true;
+    }
     bool ReadBool(bool& value);
     // Any value, checked and dropped.
     bool SkipValue();
@@ -323,10 +340,18 @@ bool ReadFromText(StrictReader& in, M& out, const Path* path, std::string& error
     } else if constexpr (std::is_same_v<M, std::int32_t> || std::is_same_v<M, std::int64_t>) {
         const char* what = sizeof(M) == 4 ? "a 32-bit integer" : "a 64-bit integer";
         if (next != '-' && (next < '0' || next > '9')) return Expected(in, path, what, error);
-        NumberToken number;
-        if (!in.ReadNumber(number)) return false;
         constexpr auto lo = std::numeric_limits<M>::min();
         constexpr auto hi = std::numeric_limits<M>::max();
+        std::int64_t small = 0;
+        if (in.ReadShortInteger(small)) {
+            if (small < lo || small > hi)
+                error = RenderPath(path) + ": expected " + what;
+            else
+                out = static_cast<M>(small);
+            return true;
+        }
+        NumberToken number;
+        if (!in.ReadNumber(number)) return false;
         if (number.kind == NumberToken::Kind::Unsigned &&
             number.unsignedValue <= static_cast<std::uint64_t>(hi)) {
             out = static_cast<M>(number.unsignedValue);
