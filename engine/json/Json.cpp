@@ -8,10 +8,8 @@
 
 namespace engine::json {
 
-namespace {
+namespace detail {
 
-// Length of the well-formed UTF-8 sequence that starts at text[i], or 0 when it is not one
-// (overlong forms, surrogates and code points above U+10FFFF are not well formed).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -38,7 +36,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::Utf8SequenceLength;
 
 void AppendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -60,6 +60,10 @@ Parsed<nlohmann::json> ParseStrict(std::string_view text, int maxDepth = kDefaul
 
 namespace detail {
 
+// Length of the well-formed UTF-8 sequence that starts at text[i], or 0 when it is not one
+// (overlong forms, surrogates and code points above U+10FFFF are not well formed).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -238,11 +242,7 @@ Parsed<T> FromJson(std::string_view text) {
     return FromValue<T>(*parsed);
 }
 
-template <Record T>
-Parsed<T> FromJsonStrict(std::string_view text, int maxDepth = kDefaultMaxDepth) {
-    auto parsed = ParseStrict(text, maxDepth);
-    if (!parsed) return Parsed<T>::Failure(parsed.error());
-    return FromValue<T>(*parsed);
-}
-
 }  // namespace engine::json
+
+// FromJsonStrict, the strict read of a record from text, reads without the document.
+#include "engine/json/StrictReader.h"

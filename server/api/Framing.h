@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/json/Json.h"
+#include "engine/json/StrictReader.h"
 #include "protocol/Endpoints.h"
 #include "server/api/Context.h"
 #include "server/http/HttpTypes.h"
@@ -174,11 +175,18 @@ std::optional<HttpResponse> ReadFramed(ApiContext& context, const HttpRequest& r
         }
     }
     if constexpr (readsBody) {
-        auto parsed = engine::json::ParseStrict(request.body());
-        if (!parsed) return ErrorResponse(400, "the body is not exactly one JSON value");
-        auto read = engine::json::FromValue<Request>(*parsed);
-        if (!read) return ErrorResponse(400, "bad request record: " + read.error());
-        record = std::move(read.value());
+        // Read straight from the text: the same answers as parsing it and reading the record
+        // from the document, without building the document.
+        std::string error;
+        record = Request();
+        switch (engine::json::ReadStrict(request.body(), record, error)) {
+            case engine::json::StrictRead::Read:
+                break;
+            case engine::json::StrictRead::NotOneValue:
+                return ErrorResponse(400, "the body is not exactly one JSON value");
+            case engine::json::StrictRead::BadRecord:
+                return ErrorResponse(400, "bad request record: " + error);
+        }
     }
 
     caller.body = request.body();

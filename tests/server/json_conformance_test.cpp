@@ -1,6 +1,8 @@
 // Every parsing case of the JSONTestSuite collection (tests/fixtures/json-test-suite) through the
 // strict body reader and the record readers the server uses: what must be accepted is, what must
-// be refused is, and nothing crashes or hangs on the texts where either answer is allowed.
+// be refused is, and nothing crashes or hangs on the texts where either answer is allowed. The
+// server reads its bodies straight from the text; that reader gives the document reader's record
+// or refusal on all of them and on a table of request bodies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "engine/json/Json.h"
 #include "protocol/Endpoints.h"
 #include "protocol/LevelDTO.h"
+#include "tests/support/StrictReadCheck.h"
 
 namespace {
 
@@ -92,6 +95,77 @@ TEST(JsonConformance, RecordReadersRefuseEveryInvalidTextAndSurviveTheRest) {
             if (c.name[0] == 'n') {
                 EXPECT_FALSE(read) << record << " read " << c.name;
             }
+        }
+    }
+}
+
+// The outcomes of a body read for a row's request record both ways, when they differ.
+template <const auto& Row>
+std::string Difference(const std::string& text) {
+    using Request = typename std::remove_cvref_t<decltype(Row)>::Request;
+    if constexpr (std::is_same_v<Request, NoBody>) {
+        return {};
+    } else {
+        const std::string document = testing_support::ReadThroughDocument<Request>(text);
+        const std::string straight = testing_support::ReadFromText<Request>(text);
+        if (document == straight) return {};
+        return "document: " + document + "\n   text: " + straight;
+    }
+}
+
+const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> kBothWays = {
+    {"LoginRequestDTO", Difference<endpoints::kLogin>},
+    {"SetCountryRequestDTO", Difference<endpoints::kSetCountry>},
+    {"SetNicknameRequestDTO", Difference<endpoints::kSetNickname>},
+    {"FbConnectRequestDTO", Difference<endpoints::kFbConnect>},
+    {"GetMainPageRequestDTO", Difference<endpoints::kGetMainPage>},
+    {"GetLeaderboardRequestDTO", Difference<endpoints::kGetLeaderboard>},
+    {"TokenDTO", Difference<endpoints::kGetLastWeekLeaderboard>},
+    {"MatchCompleteRequestDTO", Difference<endpoints::kMatchComplete>},
+    {"GetFriendsRequestDTO", Difference<endpoints::kGetFriends>},
+    {"LevelAnalyticsDTO", Difference<endpoints::kLevelAnalytics>},
+    {"SaveEditorLevelRequestDTO", Difference<endpoints::kSaveEditorLevels>},
+    {"SupportDTO", Difference<endpoints::kSupportTicket>},
+    {"BuyCarRequestDTO", Difference<endpoints::kBuyCar>},
+};
+
+// Request bodies as the game sends them and as they go wrong.
+const std::vector<std::string> kBodies = {
+    R"({"salt":"1804289383","serverReturnCode":-1,"jwt":"","min":500000,"max":500099,"country":""})",
+    R"({"salt":"1804289383","serverReturnCode":-1,"jwt":"","country":"tr"})",
+    R"({"salt":"7","serverReturnCode":-1,"jwt":"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1In0.c2ln","result":[)"
+    R"({"time":61,"order":1,"isVideoWatched":false,"record":"match-7","carId":2,)"
+    R"("level":{"level":12,"version":3,"blocks":[{"x":-4,"y":16,"type":13,"health":250},{"x":0,"y":1}]},)"
+    R"("isCompleted":true}],"version":50})",
+    R"({"result":[{"order":1},{"order":"2"},{"level":{"blocks":[{"health":4294967296}]}}]})",
+    R"({"result":[{"level":{"blocks":[{"x":1,"x":"two"}]}}]})",
+    R"({"result":[],"result":[{"order":4}]})",
+    R"({"result":{}})",
+    R"({"min":"1","max":2})",
+    R"({"min":1.5})",
+    R"({"min":2147483648,"max":-2147483649})",
+    R"({"min":1,"max":100,"min":"x"})",
+    R"({"country":null})",
+    R"({"salt":1804289383})",
+    R"({"jwt":["a"]})",
+    R"({"salt":"x","extra":{"deep":[[[[1]]]]},"more":null})",
+    R"({"salt":"x"} {"salt":"y"})",
+    R"({"salt":"x"})"
+    "\r\n",
+    std::string("{\"salt\":\"x\"}\0", 13),
+    "{\"salt\":\"x\",\"deep\":" + std::string(63, '[') + std::string(63, ']') + "}",
+    "{\"salt\":\"x\",\"deep\":" + std::string(64, '[') + std::string(64, ']') + "}",
+    "",
+    "[]",
+};
+
+TEST(JsonConformance, BodiesReadStraightFromTheTextAsFromTheDocument) {
+    std::vector<std::string> texts = kBodies;
+    for (const auto& c : Cases()) texts.push_back(c.text);
+    for (const auto& text : texts) {
+        for (const auto& [record, difference] : kBothWays) {
+            const std::string differs = difference(text);
+            EXPECT_TRUE(differs.empty()) << record << " on " << text << "\n" << differs;
         }
     }
 }
