@@ -2,7 +2,7 @@
 # Load benchmark of orbit-rush-server over SQLite and PostgreSQL, with Redis as the reference.
 #
 #   bench/server/server_load.sh            (env: SERVER, PLAYERS, COUNTRIES, DURATION, STORES,
-#                                           SERVER_CORES, CLIENT_CORES, CONNECTIONS, RUNS)
+#                                           SERVER_CORES, CLIENT_CORES, CONNECTIONS, RUNS, FORMS)
 #
 # Seeds PLAYERS (1,000,000) players in COUNTRIES (50) countries, starts the server pinned to
 # SERVER_CORES (two cores) and measures with wrk on loopback: "getLeaderboard" for the 100 places
@@ -14,7 +14,9 @@
 # Each figure is the median of RUNS (3) wrk runs, printed with every run's rate: the machine may
 # be shared, so one run says little. Every write run uploads matches never sent before, so each
 # answer is a durable write and not a recognised replay. The server runs with its default
-# worker_threads.
+# worker_threads. FORMS ("window mainpage writes redis") picks the measurements of a store run and
+# whether the Redis reference runs: FORMS=window alone is the quick way to compare two builds'
+# window reads, one after the other.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -29,6 +31,8 @@ server_cores=${SERVER_CORES:-0,1}
 client_cores=${CLIENT_CORES:-2-7}
 connections=${CONNECTIONS:-64}
 runs=${RUNS:-3}
+forms=${FORMS:-"window mainpage writes redis"}
+wanted() { case " $forms " in *" $1 "*) return 0 ;; esac; return 1; }
 wrk_threads=4
 
 work=$(mktemp -d /tmp/orbit-bench-XXXXXX)
@@ -198,24 +202,30 @@ for store in $stores; do
     wait_for_server "$port"
     echo "server up with $players players in $(echo "$(date +%s.%N) - $start" | bc) s" >&2
 
-    read -r body hash < <("$here/sign.py" window "$prefix" 500000 500099 | paste -sd' ')
-    BODY=$body HASH=$hash run_wrk "$store" "getLeaderboard 500000..500099" getLeaderboard "$here/post.lua"
-    read -r body hash < <("$here/sign.py" mainpage "$prefix" tr | paste -sd' ')
-    BODY=$body HASH=$hash run_wrk "$store" "getMainPage (global + tr)" getMainPage "$here/post.lua"
+    if wanted window; then
+        read -r body hash < <("$here/sign.py" window "$prefix" 500000 500099 | paste -sd' ')
+        BODY=$body HASH=$hash run_wrk "$store" "getLeaderboard 500000..500099" getLeaderboard "$here/post.lua"
+    fi
+    if wanted mainpage; then
+        read -r body hash < <("$here/sign.py" mainpage "$prefix" tr | paste -sd' ')
+        BODY=$body HASH=$hash run_wrk "$store" "getMainPage (global + tr)" getMainPage "$here/post.lua"
+    fi
 
-    # Writers: accounts made through the API, uploads signed with tokens for them.
-    for _ in $(seq 1 200); do curl -s -X POST "http://127.0.0.1:$port/register"; echo; done |
-        python3 -c 'import json,sys; [print(json.loads(l)["id"]) for l in sys.stdin if l.strip()]' >"$work/ids.txt"
-    # Uploads for one run, numbered after the last run's: more than the run can send.
-    uploads=$((30000 * ${duration%s}))
-    next_upload=0
-    fresh_uploads() {
-        "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids.txt" "$uploads" "$next_upload" \
-            >"$work/matches.txt"
-        next_upload=$((next_upload + uploads))
-    }
-    BODIES_FILE="$work/matches.txt" run_wrk "$store" "matchComplete (writes)" matchComplete "$here/matches.lua" \
-        fresh_uploads
+    if wanted writes; then
+        # Writers: accounts made through the API, uploads signed with tokens for them.
+        for _ in $(seq 1 200); do curl -s -X POST "http://127.0.0.1:$port/register"; echo; done |
+            python3 -c 'import json,sys; [print(json.loads(l)["id"]) for l in sys.stdin if l.strip()]' >"$work/ids.txt"
+        # Uploads for one run, numbered after the last run's: more than the run can send.
+        uploads=$((30000 * ${duration%s}))
+        next_upload=0
+        fresh_uploads() {
+            "$here/sign.py" matches "$prefix" "$ORBIT_SERVER_TOKEN_SECRET" "$work/ids.txt" "$uploads" "$next_upload" \
+                >"$work/matches.txt"
+            next_upload=$((next_upload + uploads))
+        }
+        BODIES_FILE="$work/matches.txt" run_wrk "$store" "matchComplete (writes)" matchComplete "$here/matches.lua" \
+            fresh_uploads
+    fi
 
     rss=$(awk '/VmRSS/ {print $2, $3}' "/proc/$server_pid/status")
     echo "server resident memory after the runs: $rss" >&2
@@ -225,6 +235,7 @@ for store in $stores; do
     [ "$store" = postgres ] && pg_stop "$work/pg"
 done
 
+wanted redis || exit 0
 echo "== redis: ZREVRANGE on a $players-member sorted set" >&2
 rport=$(free_port)
 taskset -c "$server_cores" redis-server --port "$rport" --save '' --appendonly no --daemonize no \
