@@ -54,23 +54,57 @@ bool ReadsAs(const std::string& text) {
     }
 }
 
-const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> kRecordReaders = {
-    {"LoginRequestDTO", ReadsAs<endpoints::kLogin>},
-    {"SetCountryRequestDTO", ReadsAs<endpoints::kSetCountry>},
-    {"SetNicknameRequestDTO", ReadsAs<endpoints::kSetNickname>},
-    {"FbConnectRequestDTO", ReadsAs<endpoints::kFbConnect>},
-    {"GetMainPageRequestDTO", ReadsAs<endpoints::kGetMainPage>},
-    {"GetLeaderboardRequestDTO", ReadsAs<endpoints::kGetLeaderboard>},
-    {"TokenDTO", ReadsAs<endpoints::kGetLastWeekLeaderboard>},
-    {"MatchCompleteRequestDTO", ReadsAs<endpoints::kMatchComplete>},
-    {"GetFriendsRequestDTO", ReadsAs<endpoints::kGetFriends>},
-    {"LevelAnalyticsDTO", ReadsAs<endpoints::kLevelAnalytics>},
-    {"SaveEditorLevelRequestDTO", ReadsAs<endpoints::kSaveEditorLevels>},
-    {"SupportDTO", ReadsAs<endpoints::kSupportTicket>},
-    {"BuyCarRequestDTO", ReadsAs<endpoints::kBuyCar>},
-    {"LevelDTO",
-     [](const std::string& text) { return static_cast<bool>(engine::json::FromJsonStrict<LevelDTO>(text)); }},
+// The outcomes of a body read for a row's request record both ways, when they differ.
+template <const auto& Row>
+std::string Difference(const std::string& text) {
+    using Request = typename std::remove_cvref_t<decltype(Row)>::Request;
+    if constexpr (std::is_same_v<Request, NoBody>) {
+        return {};
+    } else {
+        const std::string document = testing_support::ReadThroughDocument<Request>(text);
+        const std::string straight = testing_support::ReadFromText<Request>(text);
+        if (document == straight) return {};
+        return "document: " + document + "\n   text: " + straight;
+    }
+}
+
+// The rows of the endpoint table whose request records the server reads, each with both checks.
+struct RowReaders {
+    const char* record;
+    std::function<bool(const std::string&)> reads;
+    std::function<std::string(const std::string&)> difference;
 };
+
+template <const auto& Row>
+RowReaders ReadersOf(const char* record) {
+    return {record, ReadsAs<Row>, Difference<Row>};
+}
+
+const std::vector<RowReaders> kRows = {
+    ReadersOf<endpoints::kLogin>("LoginRequestDTO"),
+    ReadersOf<endpoints::kSetCountry>("SetCountryRequestDTO"),
+    ReadersOf<endpoints::kSetNickname>("SetNicknameRequestDTO"),
+    ReadersOf<endpoints::kFbConnect>("FbConnectRequestDTO"),
+    ReadersOf<endpoints::kGetMainPage>("GetMainPageRequestDTO"),
+    ReadersOf<endpoints::kGetLeaderboard>("GetLeaderboardRequestDTO"),
+    ReadersOf<endpoints::kGetLastWeekLeaderboard>("TokenDTO"),
+    ReadersOf<endpoints::kMatchComplete>("MatchCompleteRequestDTO"),
+    ReadersOf<endpoints::kGetFriends>("GetFriendsRequestDTO"),
+    ReadersOf<endpoints::kLevelAnalytics>("LevelAnalyticsDTO"),
+    ReadersOf<endpoints::kSaveEditorLevels>("SaveEditorLevelRequestDTO"),
+    ReadersOf<endpoints::kSupportTicket>("SupportDTO"),
+    ReadersOf<endpoints::kBuyCar>("BuyCarRequestDTO"),
+};
+
+// The rows' readers and the level record inside a designer upload.
+const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> kRecordReaders = [] {
+    std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> readers;
+    for (const RowReaders& row : kRows) readers.emplace_back(row.record, row.reads);
+    readers.emplace_back("LevelDTO", [](const std::string& text) {
+        return static_cast<bool>(engine::json::FromJsonStrict<LevelDTO>(text));
+    });
+    return readers;
+}();
 
 TEST(JsonConformance, ValidTextsAreAcceptedAndInvalidOnesRefused) {
     const auto cases = Cases();
@@ -98,36 +132,6 @@ TEST(JsonConformance, RecordReadersRefuseEveryInvalidTextAndSurviveTheRest) {
         }
     }
 }
-
-// The outcomes of a body read for a row's request record both ways, when they differ.
-template <const auto& Row>
-std::string Difference(const std::string& text) {
-    using Request = typename std::remove_cvref_t<decltype(Row)>::Request;
-    if constexpr (std::is_same_v<Request, NoBody>) {
-        return {};
-    } else {
-        const std::string document = testing_support::ReadThroughDocument<Request>(text);
-        const std::string straight = testing_support::ReadFromText<Request>(text);
-        if (document == straight) return {};
-        return "document: " + document + "\n   text: " + straight;
-    }
-}
-
-const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> kBothWays = {
-    {"LoginRequestDTO", Difference<endpoints::kLogin>},
-    {"SetCountryRequestDTO", Difference<endpoints::kSetCountry>},
-    {"SetNicknameRequestDTO", Difference<endpoints::kSetNickname>},
-    {"FbConnectRequestDTO", Difference<endpoints::kFbConnect>},
-    {"GetMainPageRequestDTO", Difference<endpoints::kGetMainPage>},
-    {"GetLeaderboardRequestDTO", Difference<endpoints::kGetLeaderboard>},
-    {"TokenDTO", Difference<endpoints::kGetLastWeekLeaderboard>},
-    {"MatchCompleteRequestDTO", Difference<endpoints::kMatchComplete>},
-    {"GetFriendsRequestDTO", Difference<endpoints::kGetFriends>},
-    {"LevelAnalyticsDTO", Difference<endpoints::kLevelAnalytics>},
-    {"SaveEditorLevelRequestDTO", Difference<endpoints::kSaveEditorLevels>},
-    {"SupportDTO", Difference<endpoints::kSupportTicket>},
-    {"BuyCarRequestDTO", Difference<endpoints::kBuyCar>},
-};
 
 // Request bodies as the game sends them and as they go wrong.
 const std::vector<std::string> kBodies = {
@@ -163,9 +167,9 @@ TEST(JsonConformance, BodiesReadStraightFromTheTextAsFromTheDocument) {
     std::vector<std::string> texts = kBodies;
     for (const auto& c : Cases()) texts.push_back(c.text);
     for (const auto& text : texts) {
-        for (const auto& [record, difference] : kBothWays) {
-            const std::string differs = difference(text);
-            EXPECT_TRUE(differs.empty()) << record << " on " << text << "\n" << differs;
+        for (const RowReaders& row : kRows) {
+            const std::string differs = row.difference(text);
+            EXPECT_TRUE(differs.empty()) << row.record << " on " << text << "\n" << differs;
         }
     }
 }
