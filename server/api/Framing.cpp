@@ -44,6 +44,19 @@ bool AdminKeyMatches(const Settings& settings, std::string_view key) {
 
 namespace framing_detail {
 
+namespace {
+
+// What the game's HashStringHelper puts before the signed text: prefix + salt + user id. The
+// digest runs on the thread's reused state; the caller adds the body and finishes it.
+void StartSignature(Sha256Stream& digest, const ApiContext& context, std::string_view salt,
+                    std::string_view userId) {
+    digest.Add(context.hash.GetHashPrefix());
+    digest.Add(salt);
+    digest.Add(userId);
+}
+
+}  // namespace
+
 std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest& request,
                                          std::string_view token, std::string_view salt, Caller& caller) {
     if (!token.empty()) {
@@ -55,12 +68,8 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
     }
     auto header = request.find("hash");
     if (header == request.end()) return ErrorResponse(401, "bad signature");
-    // As the game's HashStringHelper signs: prefix + salt + user id + body, through the thread's
-    // reused digest state.
     Sha256Stream digest;
-    digest.Add(context.hash.GetHashPrefix());
-    digest.Add(salt);
-    digest.Add(caller.userId);
+    StartSignature(digest, context, salt, caller.userId);
     digest.Add(request.body());
     if (!digest.MatchesHex(ToStd(header->value()))) return ErrorResponse(401, "bad signature");
     return std::nullopt;
@@ -68,12 +77,9 @@ std::optional<HttpResponse> VerifySigned(ApiContext& context, const HttpRequest&
 
 HttpResponse SignedResponse(ApiContext& context, HttpResponse response, std::string_view salt,
                             const Caller& caller) {
-    // As the game's HashStringHelper signs: prefix + salt + user id + body, here fed in stretches
-    // since the rows of a window are never copied into the body.
+    // The body is fed in stretches: the rows of a window are never copied into it.
     Sha256Stream digest;
-    digest.Add(context.hash.GetHashPrefix());
-    digest.Add(salt);
-    digest.Add(caller.userId);
+    StartSignature(digest, context, salt, caller.userId);
     response.ForEachStretch([&](std::string_view stretch) { digest.Add(stretch); });
     response.headers.emplace_back("hash", digest.HexDigest());
     return response;
