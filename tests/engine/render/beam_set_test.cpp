@@ -21,6 +21,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "tests/support/GlDisplaySuite.h"
+#include "tests/support/HiddenWindow.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
 
@@ -47,22 +48,10 @@ struct Window {
     testing_support::TempDir dir;
 
     bool Open() {
-        SdlRendererOptions options;
-        options.width = kW;
-        options.height = kH;
-        options.vsync = false;
-        options.hidden = true;
-        auto renderer = SdlRenderer::Create(options);
-        if (!renderer) return false;
-        e.screen.width = kW;
-        e.screen.height = kH;
+        auto opened = testing_support::OpenHiddenWindow(e, kW, kH, Color::FromBytes(20, 24, 48));
+        if (!opened) return false;
         render = &e.Extension<RenderSystem>();
-        render->UseRenderer(std::move(renderer).value());
-        GameObject* cam = e.CreateGameObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->localPosition = {0, 0, -10};
-        camera = cam->AddComponent<Camera>();
-        camera->backgroundColor = Color::FromBytes(20, 24, 48);
+        camera = opened.value();
         return true;
     }
 

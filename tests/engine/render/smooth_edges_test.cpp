@@ -23,6 +23,7 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/HiddenWindow.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/TempDir.h"
 
@@ -47,22 +48,10 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         size = GetParam();
-        SdlRendererOptions options;
-        options.width = size.w;
-        options.height = size.h;
-        options.vsync = false;
-        options.hidden = true;
-        auto renderer = SdlRenderer::Create(options);
-        if (!renderer) GTEST_SKIP() << "no SDL video driver here: " << renderer.error();
-        e.screen.width = size.w;
-        e.screen.height = size.h;
+        auto opened = testing_support::OpenHiddenWindow(e, size.w, size.h, Color::FromBytes(0, 0, 0));
+        if (!opened) GTEST_SKIP() << "no SDL video driver here: " << opened.error();
         render = &e.Extension<RenderSystem>();
-        render->UseRenderer(std::move(renderer).value());
-        GameObject* cam = e.CreateGameObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->localPosition = {0, 0, -10};
-        camera = cam->AddComponent<Camera>();
-        camera->backgroundColor = Color::FromBytes(0, 0, 0);
+        camera = opened.value();
     }
 
     WindowSize size{};
